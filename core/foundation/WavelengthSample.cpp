@@ -1,0 +1,58 @@
+#include "core/foundation/WavelengthSample.h"
+
+#include "core/foundation/SpectralTable5nm.h"
+
+namespace mireo {
+
+namespace {
+
+// Fills band i from the 5 nm table at the wavelength, interpolating between
+// the two rows around it. Wavelengths outside 380-780 nm read the end rows.
+void FillBand(WavelengthSample& out, int i, float wavelength)
+{
+    float t = (wavelength - kSpectralTableFirstNm) * 0.2f;
+    if (!(t >= 0.0f)) t = 0.0f;  // also NaN
+    if (t > float(kSpectralTableRows - 1)) t = float(kSpectralTableRows - 1);
+    int k = int(t);
+    if (k == kSpectralTableRows - 1) k = kSpectralTableRows - 2;
+    const float f = t - float(k);
+    const float* a = SpectralTable5nm[k];
+    const float* b = SpectralTable5nm[k + 1];
+    auto at = [&](int column) { return a[column] * (1.0f - f) + b[column] * f; };
+    out.wavelength[i] = wavelength;
+    out.xWeight[i] = 10.0f * at(kColumnX);
+    out.yWeight[i] = 10.0f * at(kColumnY);
+    out.zWeight[i] = 10.0f * at(kColumnZ);
+    for (int row = 0; row < WavelengthSample::kBasisRows; ++row) {
+        out.BasisRow(row)[i] = at(kColumnWhite + row);
+    }
+}
+
+}  // namespace
+
+void WavelengthSample::FromRandom(WavelengthSample& out, float u)
+{
+    for (int i = 0; i < kBands; ++i) FillBand(out, i, 380.0f + 50.0f * u + 50.0f * float(i));
+}
+
+void WavelengthSample::FromRandomPerBand(WavelengthSample& out, const float u[kBands])
+{
+    for (int i = 0; i < kBands; ++i) FillBand(out, i, 380.0f + 50.0f * u[i] + 50.0f * float(i));
+}
+
+bool WavelengthSample::FromTableRows(WavelengthSample& out, uint32_t block)
+{
+    if (block > 9) return false;
+    for (int i = 0; i < kBands; ++i) {
+        const int k = int(block) * kBands + i;
+        const float* row = SpectralTable5nm[k];
+        out.wavelength[i] = kSpectralTableFirstNm + 40.0f * float(block) + 5.0f * float(i);
+        out.xWeight[i] = 10.0f * row[kColumnX];
+        out.yWeight[i] = 10.0f * row[kColumnY];
+        out.zWeight[i] = 10.0f * row[kColumnZ];
+        for (int r = 0; r < kBasisRows; ++r) out.BasisRow(r)[i] = row[kColumnWhite + r];
+    }
+    return true;
+}
+
+}  // namespace mireo
