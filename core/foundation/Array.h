@@ -163,6 +163,8 @@ private:
     void Forget() { capacityWord_ = 0; items_ = nullptr; count_ = 0; }
     static void CopyRange(T* to, const T* from, uint32_t n);
     static void MoveRange(T* to, const T* from, uint32_t n);
+    // Moves elements out of storage that is about to be released.
+    static void Transfer(T* to, T* from, uint32_t n);
     // Exchanges this storage with fresh owned storage (step G4), then releases the old one.
     void ExchangeStorage(T* fresh, uint32_t freshCapacity);
 
@@ -200,6 +202,15 @@ void Array<T>::CopyRange(T* to, const T* from, uint32_t n) {
         if (n) std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), size_t(n) * sizeof(T));
     } else {
         for (uint32_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+}
+
+template <typename T>
+void Array<T>::Transfer(T* to, T* from, uint32_t n) {
+    if constexpr (kPlain) {
+        CopyRange(to, from, n);
+    } else {
+        for (uint32_t i = 0; i < n; ++i) to[i] = std::move(from[i]);
     }
 }
 
@@ -264,8 +275,8 @@ bool Array<T>::InsertAt(uint32_t index, uint32_t n, const T* source, int32_t gro
     T* fresh = NewStorage(newCapacity);
     if (!fresh) return false;
     if (source) CopyRange(fresh + index, source, n);
-    CopyRange(fresh, items_, index);
-    CopyRange(fresh + index + n, items_ + index, c - index);
+    Transfer(fresh, items_, index);
+    Transfer(fresh + index + n, items_ + index, c - index);
     ExchangeStorage(fresh, newCapacity);
     count_ = c + n;
     return true;
@@ -291,8 +302,13 @@ void Array<T>::RemoveAt(uint32_t start, uint32_t n, uint32_t capacityHint) {
         fresh = NewStorage(newCapacity);
         if (!fresh) return;
     }
-    CopyRange(fresh, items_, start);
-    CopyRange(fresh + start, items_ + start + n, c - start - n);
+    if (IsBorrowed()) {  // borrowed slots beyond the new capacity keep their elements
+        CopyRange(fresh, items_, start);
+        CopyRange(fresh + start, items_ + start + n, c - start - n);
+    } else {
+        Transfer(fresh, items_, start);
+        Transfer(fresh + start, items_ + start + n, c - start - n);
+    }
     ExchangeStorage(fresh, newCapacity);
     count_ = k;
 }
@@ -365,7 +381,7 @@ void Array<T>::Resize(uint32_t capacity, uint32_t keep) {
     T* fresh = NewStorage(capacity);
     uint32_t kept = keep < oldCapacity ? keep : oldCapacity;
     if (kept > capacity) kept = capacity;
-    if (fresh) CopyRange(fresh, items_, kept);
+    if (fresh) Transfer(fresh, items_, kept);
     else capacity = 0;
     ReleaseStorage(items_, oldCapacity);
     items_ = fresh;

@@ -37,6 +37,15 @@ bool CompareRest(const char* rest, uint32_t restLength, const char* other, uint3
     return restLength == otherLength && SameChars(rest, other, restLength, caseSensitive);
 }
 
+// Plain decimal text of an integer.
+struct IntegerText {
+    template <typename Int>
+    explicit IntegerText(Int value)
+        : length(uint32_t(std::to_chars(chars, chars + sizeof chars, value).ptr - chars)) {}
+    char chars[16];
+    uint32_t length;
+};
+
 }  // namespace
 
 const char String::kEmptyText[1] = {0};
@@ -311,15 +320,13 @@ String& String::AppendString(const String& other) {
 }
 
 String& String::AppendInteger(int32_t value) {
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return AppendChars(buffer, uint32_t(result.ptr - buffer));
+    IntegerText text(value);
+    return AppendChars(text.chars, text.length);
 }
 
 String& String::AppendUnsigned(uint32_t value) {
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return AppendChars(buffer, uint32_t(result.ptr - buffer));
+    IntegerText text(value);
+    return AppendChars(text.chars, text.length);
 }
 
 // "%g" with precision 6, '.' as the decimal point and at least three exponent digits.
