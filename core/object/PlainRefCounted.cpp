@@ -1,0 +1,12 @@
+#include "core/object/PlainRefCounted.h"
+
+namespace mireo {
+
+PlainRefCounted::~PlainRefCounted() = default;
+
+PlainRefCounted* PlainRefCounted::Duplicate() const
+{
+    return nullptr;
+}
+
+}  // namespace mireo
