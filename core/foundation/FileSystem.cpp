@@ -135,7 +135,7 @@ bool MatchesPattern(const char* mask, const char* name)
 bool CopyContents(int in, int out)
 {
     bool useSendfile = true;
-    char buffer[65536];
+    char buffer[16384];
     for (;;) {
         ssize_t moved;
         if (useSendfile) {

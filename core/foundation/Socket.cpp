@@ -50,6 +50,16 @@ sockaddr_in MakeAddress(in_addr address, uint16_t port)
     return result;
 }
 
+// Any address, or the given dotted one, at the port.
+bool LocalAddress(const char* address, uint16_t port, sockaddr_in& result)
+{
+    in_addr local{htonl(INADDR_ANY)};
+    if (address && !inet_aton(address, &local))
+        return false;
+    result = MakeAddress(local, port);
+    return true;
+}
+
 void StoreDotted(const sockaddr_in& address, String* text)
 {
     if (!text)
@@ -131,11 +141,8 @@ uint16_t Socket::GetLocalPort() const
 
 bool Socket::Listen(uint16_t port, const char* address)
 {
-    in_addr local{htonl(INADDR_ANY)};
-    if (address && !inet_aton(address, &local))
-        return false;
-    sockaddr_in bound = MakeAddress(local, port);
-    return Open(SOCK_STREAM, 0) && SetOption(handle_, SO_REUSEADDR, 1) &&
+    sockaddr_in bound;
+    return LocalAddress(address, port, bound) && Open(SOCK_STREAM, 0) && SetOption(handle_, SO_REUSEADDR, 1) &&
            bind(handle_, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) == 0 &&
            listen(handle_, 10) == 0;
 }
@@ -199,11 +206,8 @@ bool Socket::SendBroadcast(uint16_t port, const void* data, int32_t length, cons
 
 bool Socket::BindDatagram(uint16_t port, const char* address)
 {
-    in_addr local{htonl(INADDR_ANY)};
-    if (address && !inet_aton(address, &local))
-        return false;
-    sockaddr_in bound = MakeAddress(local, port);
-    if (!Open(SOCK_DGRAM, IPPROTO_UDP))
+    sockaddr_in bound;
+    if (!LocalAddress(address, port, bound) || !Open(SOCK_DGRAM, IPPROTO_UDP))
         return false;
     timeout_ = kDatagramTimeoutMilliseconds;
     return SetOption(handle_, SO_REUSEADDR, 1) &&
