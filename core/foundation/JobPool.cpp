@@ -75,7 +75,7 @@ void JobPool::AddJob(WorkFunction work, void* jobData, uint64_t itemCount,
     Job* job = new Job{work, jobData, finish, finishData, {items}, {items}};
     pendingJobs.fetch_add(1);
     jobLock.Lock();
-    if (jobTop == jobCapacity) {
+    if (jobTop.load(std::memory_order_relaxed) == jobCapacity) {
         // More jobs pending than the stack holds: grow it.
         Job** grown = new Job*[jobCapacity * 2ull];
         std::memcpy(grown, jobs, jobCapacity * sizeof(Job*));
@@ -83,7 +83,9 @@ void JobPool::AddJob(WorkFunction work, void* jobData, uint64_t itemCount,
         jobs = grown;
         jobCapacity *= 2;
     }
-    jobs[jobTop++] = job;
+    const uint32_t top = jobTop.load(std::memory_order_relaxed);
+    jobs[top] = job;
+    jobTop.store(top + 1, std::memory_order_relaxed);
     jobLock.Unlock();
 }
 
@@ -97,21 +99,26 @@ void JobPool::Work()
 void JobPool::RunJobs(uint64_t thread)
 {
     while (pendingJobs.load() != 0) {
-        Job* job = nullptr;
-        int64_t item = 0;
-        jobLock.Lock();
-        if (jobTop > 0) {
-            job = jobs[jobTop - 1];
-            const int64_t before = job->remaining.fetch_sub(1);
-            item = before - 1;
-            if (before == 1)
-                --jobTop;
-        }
-        jobLock.Unlock();
-        if (!job) {
+        // Items of popped jobs may still run elsewhere: poll until the
+        // stack has a job again or nothing is pending.
+        if (jobTop.load(std::memory_order_relaxed) == 0) {
             _mm_pause();
             continue;
         }
+        Job* job = nullptr;
+        int64_t item = 0;
+        jobLock.Lock();
+        const uint32_t top = jobTop.load(std::memory_order_relaxed);
+        if (top > 0) {
+            job = jobs[top - 1];
+            const int64_t before = job->remaining.fetch_sub(1);
+            item = before - 1;
+            if (before == 1)
+                jobTop.store(top - 1, std::memory_order_relaxed);
+        }
+        jobLock.Unlock();
+        if (!job)
+            continue;
         if (job->work)
             job->work(thread, job->jobData, item);
         if (job->unfinished.fetch_sub(1) == 1) {

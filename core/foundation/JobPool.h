@@ -62,7 +62,8 @@ private:
     Barrier endBarrier;
     void* userData = nullptr;
     Mutex jobLock;
-    uint32_t jobTop = 0;
+    // Written under jobLock; read without it only to skip an empty stack.
+    std::atomic<uint32_t> jobTop{0};
     uint32_t jobCapacity = 0;
     std::atomic<int64_t> pendingJobs{0};
     Job** jobs = nullptr;

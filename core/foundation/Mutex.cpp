@@ -6,7 +6,8 @@ namespace mireo {
 
 uint32_t Mutex::CurrentThreadId()
 {
-    static thread_local uint32_t id = static_cast<uint32_t>(gettid());
+    static thread_local uint32_t id __attribute__((tls_model("initial-exec"))) =
+        static_cast<uint32_t>(gettid());
     return id;
 }
 
