@@ -1,0 +1,80 @@
+#include "core/object/Plane.h"
+
+namespace mireo {
+
+String Plane::GetClassName() const
+{
+    return String(kClassName);
+}
+
+String Plane::GetRevision() const
+{
+    return String(kRevision);
+}
+
+void Plane::Clone(ObjectRef& out) const
+{
+    out.ResetNew(new Plane(*this));
+}
+
+const Shape& Plane::GetShape() const
+{
+    return *this;
+}
+
+Shape& Plane::GetShape()
+{
+    return *this;
+}
+
+bool Plane::GetBounds(float minimum[3], float maximum[3]) const
+{
+    return PlaneShape::GetBounds(minimum, maximum);
+}
+
+SurfaceParameters Plane::PlaneCoordinates(const float point[3]) const
+{
+    const Frame& f = toPlane;
+    SurfaceParameters out;
+    out.u = f.axisX[0] * point[0] + f.axisY[0] * point[1] + f.axisZ[0] * point[2] + f.origin[0];
+    out.v = f.axisX[1] * point[0] + f.axisY[1] * point[1] + f.axisZ[1] * point[2] + f.origin[1];
+    return out;
+}
+
+bool Plane::IntersectUV(const RaySegment& ray, Frame& hit, SurfaceParameters& out) const
+{
+    if (!PlaneShape::Intersect(ToShapeRay(ray), hit)) {
+        return false;
+    }
+    out = PlaneCoordinates(hit.origin);
+    return true;
+}
+
+uint32_t Plane::IntersectAllUV(const RaySegment& ray, Array<Frame>& hits, Array<SurfaceParameters>& out) const
+{
+    const uint32_t n = PlaneShape::IntersectAll(ToShapeRay(ray), hits);
+    // Owned storage too small for every hit is replaced; borrowed storage
+    // keeps its size and takes the hits that fit.
+    if (out.Capacity() < n && !out.IsBorrowed()) {
+        out.Reserve(n);
+    }
+    const uint32_t room = out.Capacity();
+    const uint32_t written = n < room ? n : room;
+    for (uint32_t i = 0; i < written; ++i) {
+        out[i] = PlaneCoordinates(hits[i].origin);
+    }
+    out.SetCount(written);
+    return n;
+}
+
+bool Plane::Occluded(const RaySegment& ray) const
+{
+    return PlaneShape::Occluded(ToShapeRay(ray));
+}
+
+float Plane::PrimitiveCountEstimate() const
+{
+    return 0.5f;
+}
+
+}  // namespace mireo

@@ -1,0 +1,40 @@
+#pragma once
+// The "Plane" surface module: a Surface that is also its own render-time
+// PlaneShape. Its ray queries answer hits in plane coordinates.
+
+#include <cstdint>
+
+#include "core/object/Surface.h"
+#include "shading/PlaneShape.h"
+
+namespace mireo {
+
+class Plane final : public Surface, public PlaneShape {
+public:
+    static constexpr const char* kClassName = "Plane";
+    static constexpr const char* kRevision = "$Revision: 61 $";
+
+    Plane() = default;
+    // Label and surface members (the cached word included) and the shape's
+    // frame and centre; the shape part starts unreferenced.
+    Plane(const Plane& other) = default;
+
+    String GetClassName() const override;
+    String GetRevision() const override;
+    void Clone(ObjectRef& out) const override;
+
+    const Shape& GetShape() const override;
+    Shape& GetShape() override;
+    // Same signature in both bases: overrides both with the shape's answer.
+    bool GetBounds(float minimum[3], float maximum[3]) const override;
+    bool IntersectUV(const RaySegment& ray, Frame& hit, SurfaceParameters& out) const override;
+    uint32_t IntersectAllUV(const RaySegment& ray, Array<Frame>& hits, Array<SurfaceParameters>& out) const override;
+    bool Occluded(const RaySegment& ray) const override;
+    float PrimitiveCountEstimate() const override;
+
+private:
+    // (u, v, 0, 0): the first two plane coordinates of a hit point.
+    SurfaceParameters PlaneCoordinates(const float point[3]) const;
+};
+
+}  // namespace mireo

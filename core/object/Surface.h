@@ -1,0 +1,96 @@
+#pragma once
+// Base of the geometric surfaces: a scene object with a frame, its "Pivot",
+// that hands out a render-time Shape for ray queries. The base is the null
+// surface: the shared default shape, no faces, no bounds, no hits, no lists.
+
+#include <cstdint>
+
+#include "core/foundation/Array.h"
+#include "core/foundation/String.h"
+#include "core/object/Frame.h"
+#include "core/object/Object.h"
+#include "core/object/StaticDefault.h"
+#include "shading/RaySegment.h"
+#include "shading/Shape.h"
+
+namespace mireo {
+
+class Surface : public Object {
+public:
+    Surface() = default;
+    // Copies the label and the surface members.
+    Surface(const Surface& other) = default;
+    Surface& operator=(const Surface&) = delete;
+
+    ObjectKind GetKind() const override;
+    // A new base Surface with this one's label and members, its 64-bit word 0.
+    void Clone(ObjectRef& out) const override;
+
+    // The render-time shape; the base answers the shared default shape.
+    virtual const Shape& GetShape() const;
+    virtual Shape& GetShape();
+    // Where an instance keeps its target; null for every other surface.
+    virtual ObjectRef* GetInstanceTarget();
+    virtual bool SetInstanceTarget(const ObjectRef& target);
+    virtual uint32_t FaceCount() const;
+    // Face numbers of this surface <-> of the geometry underneath.
+    virtual uint32_t MapFaceToTarget(uint32_t face) const;
+    virtual uint32_t MapFaceFromTarget(uint32_t face) const;
+    // Area of the surface placed by the frame.
+    virtual float Area(const Frame& placement) const;
+    virtual bool GetSelectionBoundingBox(float minimum[3], float maximum[3], uint32_t selection) const;
+    // Bounds in the surface's own space; false when there are none.
+    virtual bool GetBounds(float minimum[3], float maximum[3]) const;
+    // Nearest hit: its frame, and its (u, v, face, mode) in out.
+    virtual bool IntersectUV(const RaySegment& ray, Frame& hit, SurfaceParameters& out) const;
+    // All hits: their frames, and their parameters in out; answers the count.
+    virtual uint32_t IntersectAllUV(const RaySegment& ray, Array<Frame>& hits, Array<SurfaceParameters>& out) const;
+    virtual bool Occluded(const RaySegment& ray) const;
+    // Estimate of the number of primitives.
+    virtual float PrimitiveCountEstimate() const;
+    virtual bool ApplyTransform(const Frame& transform);
+    virtual bool Subdivide(uint32_t scheme, uint32_t levels);
+    virtual bool FlipNormals();
+    virtual bool CorrectNormals();
+    virtual bool WeldVertices(float tolerance, float mergeAngle, float blendAngle);
+    // Whether a hit on face b, for a ray that left face a, is the same surface.
+    virtual bool IsSameFace(uint32_t a, uint32_t b) const;
+    virtual bool AcceptsShadingDirection(uint32_t face, const float direction[3], bool belowGeometric) const;
+    virtual bool IsConvexFace(uint32_t face, bool outward) const;
+    virtual float GetSafeOffset(uint32_t face, const float point[3], const float normal[3]) const;
+    // The surface's two lists; the base answers the shared empty lists.
+    virtual const StringArray& GetMapChannelsConst() const;
+    virtual StringArray& GetMapChannels();
+    virtual const StringArray& GetSelectionListsConst() const;
+    virtual StringArray& GetSelectionLists();
+    // The faces this surface covers; null means all.
+    virtual const UIntArray* GetFaceSubset() const;
+    virtual int32_t GetSelectionIndex() const;
+    virtual uint32_t GetMark() const;
+    virtual void SetMark(uint32_t mark);
+    virtual uint32_t GetCounter() const;
+    virtual void SetCounter(uint32_t counter);
+
+    // The single-precision ray of the shape queries: the origin and end point
+    // rounded to f32, the direction from the rounded values.
+    static ShapeRay ToShapeRay(const RaySegment& ray);
+
+    // Owned by the surface modules: a cached word, a mark and a counter that
+    // scene preparation for the accelerators counts with.
+    uint64_t cachedWord = 0;
+    uint32_t mark = 0;
+    uint32_t counter = 0;
+    Frame frame;  // "Pivot"
+};
+
+// Stands in for an empty surface reference.
+inline Surface& SharedNullSurface()
+{
+    return SharedDefaultSlot<Surface, DefaultRank::SharedNullSurface>::Get();
+}
+template <>
+struct SharedDefaultOf<Surface> {
+    static Surface& Get() { return SharedNullSurface(); }
+};
+
+}  // namespace mireo
