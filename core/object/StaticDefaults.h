@@ -11,6 +11,9 @@ namespace mireo {
 
 // Start-up order of the shared defaults: first group, then second group.
 enum class DefaultRank : uint8_t {
+    // Defaults of the shading core that the kind bases hand out.
+    SharedDefaultBsdf,
+    SharedDefaultEmitter,
     // First group.
     SharedEmptyBitmapEntry,
     SharedEmptyLockedPixelBuffer,

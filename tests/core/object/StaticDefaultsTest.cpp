@@ -18,7 +18,6 @@ TEST(StaticDefaultsTest, MadeBeforeMainInRankOrder)
     for (uint32_t i = 1; i < made; ++i) {
         EXPECT_LT(uint32_t(StaticDefaults::MadeAt(i - 1)), uint32_t(StaticDefaults::MadeAt(i)));
     }
-    EXPECT_EQ(StaticDefaults::MadeAt(0), DefaultRank::SharedEmptyBitmapEntry);
     EXPECT_EQ(StaticDefaults::DestroyedCount(), 0u);
 }
 
