@@ -4,10 +4,10 @@ namespace mireo {
 
 void Barrier::Wait()
 {
-    if (expected.load(std::memory_order_relaxed) == 1)
+    if (Expected() == 1)
         return;
     lock.Lock();
-    if (++arrived >= expected.load(std::memory_order_relaxed)) {
+    if (++arrived >= Expected()) {
         Release();
     } else {
         const uint32_t mine = cycle;
@@ -21,7 +21,7 @@ void Barrier::SetExpected(int32_t parties)
 {
     const int32_t count = parties < 1 ? 1 : parties;
     lock.Lock();
-    expected.store(count, std::memory_order_relaxed);
+    __atomic_store_n(&expected, count, __ATOMIC_RELAXED);
     if (arrived > 0 && arrived >= count)
         Release();
     lock.Unlock();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "core/foundation/ConditionVariable.h"
@@ -21,14 +20,14 @@ public:
     // Sets the number of parties of a cycle. Lowering it while parties wait
     // releases them when enough have already arrived.
     void SetExpected(int32_t parties);
-    int32_t Expected() const { return expected.load(std::memory_order_relaxed); }
+    int32_t Expected() const { return __atomic_load_n(&expected, __ATOMIC_RELAXED); }
     int32_t Arrived();
 
 private:
     void Release();
 
     int32_t arrived = 0;
-    std::atomic<int32_t> expected{1};
+    int32_t expected = 1;  // read without the lock, so accessed atomically
     Mutex lock;
     ConditionVariable release;
     // Counts completed cycles, so a party that re-enters at once cannot

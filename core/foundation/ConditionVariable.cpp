@@ -12,7 +12,7 @@ bool ConditionVariable::Wait(Mutex& mutex)
     const int32_t depth = mutex.depth;
     if (--mutex.depth == 0)
         mutex.ownerThreadId = 0;
-    variable.wait(mutex.section);
+    pthread_cond_wait(&variable, &mutex.section);
     mutex.ownerThreadId = owner;
     mutex.depth = depth;
     return true;

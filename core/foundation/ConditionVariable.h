@@ -1,6 +1,6 @@
 #pragma once
 
-#include <condition_variable>
+#include <pthread.h>
 
 namespace mireo {
 
@@ -10,6 +10,7 @@ class Mutex;
 class ConditionVariable {
 public:
     ConditionVariable() = default;
+    ~ConditionVariable() { pthread_cond_destroy(&variable); }
     ConditionVariable(const ConditionVariable&) = delete;
     ConditionVariable& operator=(const ConditionVariable&) = delete;
 
@@ -19,11 +20,11 @@ public:
     // Releases one level of the mutex the caller holds once, sleeps until
     // woken (spurious wake-ups possible), re-enters the mutex. Always true.
     bool Wait(Mutex& mutex);
-    void WakeOne() { variable.notify_one(); }
-    void WakeAll() { variable.notify_all(); }
+    void WakeOne() { pthread_cond_signal(&variable); }
+    void WakeAll() { pthread_cond_broadcast(&variable); }
 
 private:
-    std::condition_variable_any variable;
+    pthread_cond_t variable = PTHREAD_COND_INITIALIZER;
 };
 
 } // namespace mireo

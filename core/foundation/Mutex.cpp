@@ -13,21 +13,21 @@ uint32_t Mutex::CurrentThreadId()
 
 void Mutex::Lock()
 {
-    section.lock();
+    pthread_mutex_lock(&section);
     ownerThreadId = CurrentThreadId();
     ++depth;
 }
 
 bool Mutex::TryLock()
 {
-    if (!section.try_lock())
+    if (pthread_mutex_trylock(&section) != 0)
         return false;
     const uint32_t self = CurrentThreadId();
     if (self == ownerThreadId) {
         // Recursive entry: undo it, the caller keeps its hold as it was.
         if (depth == 0)
             ownerThreadId = 0;
-        section.unlock();
+        pthread_mutex_unlock(&section);
         return false;
     }
     ++depth;
@@ -39,7 +39,7 @@ void Mutex::Unlock()
 {
     if (--depth == 0)
         ownerThreadId = 0;
-    section.unlock();
+    pthread_mutex_unlock(&section);
 }
 
 } // namespace mireo

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <pthread.h>
+
 #include <cstdint>
-#include <mutex>
 
 namespace mireo {
 
@@ -12,6 +13,7 @@ class ConditionVariable;
 class Mutex {
 public:
     Mutex() = default;
+    ~Mutex() { pthread_mutex_destroy(&section); }
     Mutex(const Mutex&) = delete;
     Mutex& operator=(const Mutex&) = delete;
 
@@ -34,7 +36,7 @@ public:
 private:
     friend class ConditionVariable;
 
-    std::recursive_mutex section;
+    pthread_mutex_t section = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
     uint32_t ownerThreadId = 0;
     int32_t depth = 0;
 };

@@ -220,23 +220,19 @@ TEST(JobPool, WorkersTakeTheBuildersPriority)
     }).join();
 }
 
-std::vector<int> OwnProcessors()
+int OwnProcessorCount()
 {
     cpu_set_t set;
     CPU_ZERO(&set);
     EXPECT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
-    std::vector<int> cpus;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &set))
-            cpus.push_back(cpu);
-    return cpus;
+    return CPU_COUNT(&set);
 }
 
 TEST(JobPool, PinnedPoolLeavesTheOwnerFree)
 {
-    const std::vector<int> allowed = OwnProcessors();
-    std::thread([&] {
+    std::thread([] {
         ASSERT_TRUE(SetThreadProcessor(GetCurrentThreadHandle(), 0, 2));
+        ASSERT_EQ(OwnProcessorCount(), 1);
         {
             JobPool pool(0, &pool, true);
             EXPECT_TRUE(pool.Pinned());
@@ -246,7 +242,7 @@ TEST(JobPool, PinnedPoolLeavesTheOwnerFree)
             pool.Work();
             EXPECT_EQ(count.load(), 1000);
         }
-        EXPECT_EQ(OwnProcessors(), allowed);
+        EXPECT_EQ(static_cast<uint32_t>(OwnProcessorCount()), GetProcessorCount());
     }).join();
 }
 
