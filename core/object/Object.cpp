@@ -1,6 +1,7 @@
 #include "core/object/Object.h"
 
 #include "core/object/ObjectStack.h"
+#include "core/object/ParameterPath.h"
 #include "core/object/Variant.h"
 
 namespace mireo {
@@ -17,91 +18,6 @@ constexpr uint32_t kEffectiveChangeFlags = 0xFCFFF800u;
 bool HasCharacters(const String& text)
 {
     return text.Data() != nullptr && text.Length() != 0;
-}
-
-
-// Path text used by the child lookups.
-
-bool IsRelative(const String& text)
-{
-    return text.Length() >= 2 && text[0] == '.' && text[1] == '/';
-}
-
-// "./" + name + "/" for a plain name; a path only gets its closing "/".
-String ChildHead(const String& text)
-{
-    const uint32_t length = text.Length();
-    if (length == 0) {
-        return String();
-    }
-    if (IsRelative(text)) {
-        return text[length - 1] == '/' ? text : String::ConcatText(text, "/");
-    }
-    String head("./");
-    head.AppendString(text).AppendText("/");
-    return head;
-}
-
-// A "*" segment at position i: a "/" before it and a "/" or the end after it.
-bool IsStarSegment(const String& text, uint32_t i)
-{
-    const uint32_t length = text.Length();
-    return i >= 1 && i < length && text[i] == '*' && text[i - 1] == '/' && (i + 1 == length || text[i + 1] == '/');
-}
-
-bool HasWildcard(const String& text)
-{
-    for (uint32_t i = 1; i < text.Length(); ++i) {
-        if (IsStarSegment(text, i)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool MatchWildcard(const String& pattern, const String& text)
-{
-    const uint32_t patternLength = pattern.Length();
-    const uint32_t textLength = text.Length();
-    if (patternLength == 0) {
-        return textLength == 0;
-    }
-    uint32_t i = 0;
-    for (; i < textLength && i < patternLength; ++i) {
-        if (i > 0 && IsStarSegment(pattern, i)) {
-            return true;
-        }
-        if (pattern[i] != text[i]) {
-            return false;
-        }
-    }
-    return i == textLength;
-}
-
-// The rest of a path below the child whose head it reached.
-String SplitFirst(const String& path, const String& head)
-{
-    const uint32_t length = path.Length();
-    const bool headIsPath = IsRelative(head);
-    uint32_t position = headIsPath ? 0 : 2;
-    for (uint32_t k = 0; k < head.Length() && position < length; ++k) {
-        if (IsStarSegment(path, position)) {
-            position += 2;
-            break;
-        }
-        ++position;
-    }
-    if (!headIsPath) {
-        ++position;
-    }
-    if (position >= length) {
-        return String();
-    }
-    String tail(path.GetText() + position);
-    if (tail.FindChar('/') != String::kNone) {
-        return String::ConcatTextFirst("./", tail);
-    }
-    return tail;
 }
 
 }  // namespace
@@ -379,7 +295,7 @@ ObjectRef* Object::SetChildByName(const String& name, const ObjectRef& newRefere
         kind = newReference->GetKind();
     }
     const int32_t index = FindChildIndex(name, kind);
-    if (index < 0) {
+    if (index < 0 || AddressesBelow(name, uint32_t(index))) {
         return nullptr;
     }
     ObjectRef* slot = GetChildSlot(uint32_t(index));
@@ -407,7 +323,14 @@ bool Object::RemoveChild(uint32_t index)
 bool Object::RemoveChildByName(const String& name, ObjectKind kind)
 {
     const int32_t index = FindChildIndex(name, kind);
-    return index >= 0 && RemoveChild(uint32_t(index));
+    return index >= 0 && !AddressesBelow(name, uint32_t(index)) && RemoveChild(uint32_t(index));
+}
+
+// A name that goes on below the child it matched (as "./A/B" matches A)
+// addresses a descendant: setting or removing by name must not touch A.
+bool Object::AddressesBelow(const String& name, uint32_t index) const
+{
+    return !PathSplitFirst(name, PathChildHead(GetChildName(index))).IsEmpty();
 }
 
 uint32_t Object::RemoveAllChildren()
@@ -444,15 +367,15 @@ int32_t Object::FindChildIndex(const String& name, ObjectKind kind) const
         }
         return -1;
     }
-    const String nameHead = ChildHead(name);
-    const bool wildcard = HasWildcard(nameHead);
+    const String nameHead = PathChildHead(name);
+    const bool wildcard = PathHasWildcard(nameHead);
     for (uint32_t i = 0; i < count; ++i) {
         const String childName = GetChildName(i);
         if (childName.IsEmpty()) {
             continue;
         }
-        const String childHead = ChildHead(childName);
-        const bool matches = wildcard ? MatchWildcard(nameHead, childHead)
+        const String childHead = PathChildHead(childName);
+        const bool matches = wildcard ? WildcardMatch(nameHead, childHead, nullptr)
                                       : nameHead.StartsWith(childHead.GetText(), true);
         if (matches && (kind == AnyKind || GetChildKind(i) == kind)) {
             return int32_t(i);
@@ -466,14 +389,14 @@ ObjectRef* Object::SetChildAtPath(const String& path, const ObjectRef& newRefere
     if (ObjectRef* slot = SetChildByName(path, newReference, kind)) {
         return slot;
     }
-    if (!IsRelative(path)) {
+    if (!IsRelativePath(path)) {
         return nullptr;
     }
     const int32_t index = FindChildIndex(path, kind);
     if (index < 0) {
         return nullptr;
     }
-    const String rest = SplitFirst(path, ChildHead(GetChildName(uint32_t(index))));
+    const String rest = PathSplitFirst(path, PathChildHead(GetChildName(uint32_t(index))));
     Object* child = GetChild(uint32_t(index));
     return child != nullptr ? child->SetChildAtPath(rest, newReference, kind) : nullptr;
 }
@@ -483,14 +406,14 @@ bool Object::RemoveChildAtPath(const String& path, ObjectKind kind)
     if (RemoveChildByName(path, kind)) {
         return true;
     }
-    if (!IsRelative(path)) {
+    if (!IsRelativePath(path)) {
         return false;
     }
     const int32_t index = FindChildIndex(path, kind);
     if (index < 0) {
         return false;
     }
-    const String rest = SplitFirst(path, ChildHead(GetChildName(uint32_t(index))));
+    const String rest = PathSplitFirst(path, PathChildHead(GetChildName(uint32_t(index))));
     Object* child = GetChild(uint32_t(index));
     return child != nullptr && child->RemoveChildAtPath(rest, kind);
 }
@@ -501,7 +424,7 @@ const ObjectRef* Object::FindChildSlotAtPathConst(const String& path, ObjectKind
     if (index < 0) {
         return &SharedEmptyChildSlot;
     }
-    const String rest = SplitFirst(path, ChildHead(GetChildName(uint32_t(index))));
+    const String rest = PathSplitFirst(path, PathChildHead(GetChildName(uint32_t(index))));
     const ObjectRef* slot = ChildSlotAtConst(uint32_t(index));
     if (rest.IsEmpty()) {
         return slot;
@@ -515,7 +438,7 @@ ObjectRef* Object::FindChildSlotAtPath(const String& path, ObjectKind kind)
     if (index < 0) {
         return &SharedEmptyChildSlot;
     }
-    const String rest = SplitFirst(path, ChildHead(GetChildName(uint32_t(index))));
+    const String rest = PathSplitFirst(path, PathChildHead(GetChildName(uint32_t(index))));
     if (rest.IsEmpty()) {
         return ChildSlotAt(uint32_t(index));
     }

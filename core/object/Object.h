@@ -187,6 +187,8 @@ public:
     static Object& ObjectInSlot(const ObjectRef& slot) noexcept;
 
 private:
+    bool AddressesBelow(const String& name, uint32_t index) const;
+
     uint32_t reserved_ = 0;
     String label_;
 };
