@@ -76,11 +76,19 @@ struct Spectrum {
 private:
     struct NoInit {};
     Spectrum(const WavelengthSample* record, NoInit) : basis(record) {}  // values left for the caller
+    // Sums in two groups of four so the products and the first additions
+    // stay in vector registers.
+    static float Sum8(const float* v)
+    {
+        float h[4];
+        for (int j = 0; j < 4; ++j) h[j] = v[j] + v[j + 4];
+        return (h[0] + h[2]) + (h[1] + h[3]);
+    }
     float Weighted(const float* weights) const
     {
-        float sum = 0.0f;
-        for (int i = 0; i < kBands; ++i) sum += values[i] * weights[i];
-        return sum;
+        alignas(32) float p[kBands];
+        for (int i = 0; i < kBands; ++i) p[i] = values[i] * weights[i];
+        return Sum8(p);
     }
 };
 
@@ -100,9 +108,7 @@ inline bool Spectrum::IsBlack() const
 
 inline float Spectrum::Average() const
 {
-    float sum = 0.0f;
-    for (float x : values) sum += x;
-    return sum * (1.0f / kBands);
+    return Sum8(values) * (1.0f / kBands);
 }
 
 inline float Spectrum::MaxValue() const

@@ -18,14 +18,19 @@ void FillBand(WavelengthSample& out, int i, float wavelength)
     const float f = t - float(k);
     const float* a = SpectralTable5nm[k];
     const float* b = SpectralTable5nm[k + 1];
-    auto at = [&](int column) { return a[column] * (1.0f - f) + b[column] * f; };
+    float v[kSpectralTableColumns];
+    for (int c = 0; c < kSpectralTableColumns; ++c) v[c] = a[c] * (1.0f - f) + b[c] * f;
     out.wavelength[i] = wavelength;
-    out.xWeight[i] = 10.0f * at(kColumnX);
-    out.yWeight[i] = 10.0f * at(kColumnY);
-    out.zWeight[i] = 10.0f * at(kColumnZ);
-    for (int row = 0; row < WavelengthSample::kBasisRows; ++row) {
-        out.BasisRow(row)[i] = at(kColumnWhite + row);
-    }
+    out.xWeight[i] = 10.0f * v[kColumnX];
+    out.yWeight[i] = 10.0f * v[kColumnY];
+    out.zWeight[i] = 10.0f * v[kColumnZ];
+    out.white[i] = v[kColumnWhite];
+    out.cyan[i] = v[kColumnWhite + 1];
+    out.magenta[i] = v[kColumnWhite + 2];
+    out.yellow[i] = v[kColumnWhite + 3];
+    out.red[i] = v[kColumnWhite + 4];
+    out.green[i] = v[kColumnWhite + 5];
+    out.blue[i] = v[kColumnWhite + 6];
 }
 
 }  // namespace

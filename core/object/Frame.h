@@ -57,8 +57,6 @@ struct Frame {
 
 private:
     float* Axis(int k) { return k == 0 ? axisX : (k == 1 ? axisY : axisZ); }
-    // Element (row, column) of the 3 x 3 matrix whose columns are the axes.
-    float M(int row, int column) const { return column == 0 ? axisX[row] : (column == 1 ? axisY[row] : axisZ[row]); }
     void InverseGeneral(Frame& out) const;
 };
 
@@ -87,13 +85,23 @@ inline void Frame::Normalize(float v[3])
 inline void Frame::TransformDirection(float out[3], const float in[3]) const
 {
     const float x = in[0], y = in[1], z = in[2];
-    for (int r = 0; r < 3; ++r) out[r] = axisX[r] * x + axisY[r] * y + axisZ[r] * z;
+    const float r0 = axisX[0] * x + axisY[0] * y + axisZ[0] * z;
+    const float r1 = axisX[1] * x + axisY[1] * y + axisZ[1] * z;
+    const float r2 = axisX[2] * x + axisY[2] * y + axisZ[2] * z;
+    out[0] = r0;
+    out[1] = r1;
+    out[2] = r2;
 }
 
 inline void Frame::TransformPoint(float out[3], const float in[3]) const
 {
-    TransformDirection(out, in);
-    for (int r = 0; r < 3; ++r) out[r] += origin[r];
+    const float x = in[0], y = in[1], z = in[2];
+    const float r0 = axisX[0] * x + axisY[0] * y + axisZ[0] * z + origin[0];
+    const float r1 = axisX[1] * x + axisY[1] * y + axisZ[1] * z + origin[1];
+    const float r2 = axisX[2] * x + axisY[2] * y + axisZ[2] * z + origin[2];
+    out[0] = r0;
+    out[1] = r1;
+    out[2] = r2;
 }
 
 inline Frame& Frame::Compose(Frame& out, const Frame& other) const
@@ -119,37 +127,25 @@ inline Frame& Frame::Compose(Frame& out, const Frame& other) const
 inline Frame& Frame::Inverse(Frame& out) const
 {
     switch (mode) {
-    case FrameMode::Orthonormal: {
-        Frame r;
-        for (int k = 0; k < 3; ++k) {
-            r.axisX[k] = M(0, k);
-            r.axisY[k] = M(1, k);
-            r.axisZ[k] = M(2, k);
-        }
-        r.origin[0] = -Dot(axisX, origin);
-        r.origin[1] = -Dot(axisY, origin);
-        r.origin[2] = -Dot(axisZ, origin);
-        r.mode = FrameMode::Orthonormal;
-        out = r;
-        return out;
-    }
+    case FrameMode::Orthonormal:
     case FrameMode::Orthogonal: {
-        // A zero-length axis has no inverse scale; it is dropped (scale 0)
+        // The transpose, each row scaled by 1 / |axis|^2 when Orthogonal. A
+        // zero-length axis has no inverse scale; it is dropped (scale 0)
         // instead of producing infinities.
-        float s[3];
-        const float* axes[3] = {axisX, axisY, axisZ};
-        for (int k = 0; k < 3; ++k) {
-            const float length2 = Dot(axes[k], axes[k]);
-            s[k] = length2 >= FLT_MIN ? 1.0f / length2 : 0.0f;
+        float sx = 1.0f, sy = 1.0f, sz = 1.0f;
+        if (mode == FrameMode::Orthogonal) {
+            const float lx = Dot(axisX, axisX), ly = Dot(axisY, axisY), lz = Dot(axisZ, axisZ);
+            sx = lx >= FLT_MIN ? 1.0f / lx : 0.0f;
+            sy = ly >= FLT_MIN ? 1.0f / ly : 0.0f;
+            sz = lz >= FLT_MIN ? 1.0f / lz : 0.0f;
         }
-        Frame r;
-        for (int k = 0; k < 3; ++k) {
-            r.axisX[k] = M(0, k) * s[k];
-            r.axisY[k] = M(1, k) * s[k];
-            r.axisZ[k] = M(2, k) * s[k];
-            r.origin[k] = -(Dot(axes[k], origin) * s[k]);
-        }
-        r.mode = FrameMode::Orthogonal;
+        const Frame r{
+            {axisX[0] * sx, axisY[0] * sy, axisZ[0] * sz},
+            {axisX[1] * sx, axisY[1] * sy, axisZ[1] * sz},
+            {axisX[2] * sx, axisY[2] * sy, axisZ[2] * sz},
+            {-(Dot(axisX, origin) * sx), -(Dot(axisY, origin) * sy), -(Dot(axisZ, origin) * sz)},
+            mode,
+        };
         out = r;
         return out;
     }
@@ -164,42 +160,35 @@ inline Frame& Frame::Inverse(Frame& out) const
 
 inline void Frame::InverseGeneral(Frame& out) const
 {
-    // Cofactors c[r][k] of the matrix, in single precision.
-    float c[3][3];
-    for (int r = 0; r < 3; ++r) {
-        const int r1 = r == 0 ? 1 : 0, r2 = r == 2 ? 1 : 2;
-        for (int k = 0; k < 3; ++k) {
-            const int k1 = k == 0 ? 1 : 0, k2 = k == 2 ? 1 : 2;
-            const float minor = M(r1, k1) * M(r2, k2) - M(r1, k2) * M(r2, k1);
-            c[r][k] = ((r + k) & 1) ? -minor : minor;
-        }
-    }
-    const double det = double(M(0, 0)) * double(c[0][0]) + double(M(0, 1)) * double(c[0][1]) +
-                       double(M(0, 2)) * double(c[0][2]);
-    Frame r;
+    // Matrix entries by row: the axes are the columns.
+    const float a = axisX[0], b = axisY[0], c = axisZ[0];
+    const float d = axisX[1], e = axisY[1], f = axisZ[1];
+    const float g = axisX[2], h = axisY[2], i = axisZ[2];
+    // Cofactors in single precision.
+    const float c00 = e * i - f * h, c01 = -(d * i - f * g), c02 = d * h - e * g;
+    const float c10 = -(b * i - c * h), c11 = a * i - c * g, c12 = -(a * h - b * g);
+    const float c20 = b * f - c * e, c21 = -(a * f - c * d), c22 = a * e - b * d;
+    const double det = double(a) * double(c00) + double(b) * double(c01) + double(c) * double(c02);
     if (IsSingular(det)) {
         // Only the translation is undone.
-        r.origin[0] = -origin[0];
-        r.origin[1] = -origin[1];
-        r.origin[2] = -origin[2];
-        r.mode = FrameMode::Orthonormal;
-        out = r;
+        out = Frame{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-origin[0], -origin[1], -origin[2]}, FrameMode::Orthonormal};
         return;
     }
-    const double reciprocal = 1.0 / det;
-    // The inverse is the transposed cofactor matrix over the determinant:
-    // entry (row, column) is c[column][row] / det.
-    for (int k = 0; k < 3; ++k) {
-        r.axisX[k] = float(double(c[0][k]) * reciprocal);
-        r.axisY[k] = float(double(c[1][k]) * reciprocal);
-        r.axisZ[k] = float(double(c[2][k]) * reciprocal);
-    }
+    const double q = 1.0 / det;
+    // The inverse is the transposed cofactor matrix over the determinant, so
+    // the new axis k is cofactor row k.
+    Frame r{
+        {float(c00 * q), float(c01 * q), float(c02 * q)},
+        {float(c10 * q), float(c11 * q), float(c12 * q)},
+        {float(c20 * q), float(c21 * q), float(c22 * q)},
+        {0, 0, 0},
+        FrameMode::General,
+    };
     float moved[3];
     r.TransformDirection(moved, origin);
     r.origin[0] = -moved[0];
     r.origin[1] = -moved[1];
     r.origin[2] = -moved[2];
-    r.mode = FrameMode::General;
     out = r;
 }
 
