@@ -1,0 +1,54 @@
+#pragma once
+// Base of shape modifiers (kind 25). An object of the base alone is the null
+// shape modifier: surface frames pass through from the shape unchanged.
+
+#include <cstdint>
+
+#include "core/object/Object.h"
+
+namespace mireo {
+
+class Shape;
+struct Frame;
+struct SurfaceParameters;
+
+class ShapeModifier : public Object {
+public:
+    // Usage code of the selected texture link.
+    static constexpr int32_t kTextureUsage = 526;
+
+    ShapeModifier() = default;
+    ShapeModifier(const ShapeModifier& other) = default;
+    ~ShapeModifier() override;
+
+    ObjectKind GetKind() const override;
+    String GetClassName() const override;
+    void Duplicate(ObjectRef& out) const override;
+
+    // Queries whose meaning the modifier modules give; their base answers.
+    virtual bool Query1() const;
+    virtual bool Query2() const;
+    // Texture links; the const form forwards to the other.
+    virtual uint32_t GetTextureLinkCount() const;
+    virtual const ObjectRef* GetTextureLinkConst(uint32_t index) const;
+    virtual ObjectRef* GetTextureLink(uint32_t index);
+    // The first link, or the shared empty reference; never null.
+    virtual const ObjectRef* GetSelectedTextureLink(int32_t* usage) const;
+    virtual bool Query7() const;
+    virtual uint32_t MapIndex(uint32_t index) const;
+    virtual bool Query9() const;
+    virtual bool Query10() const;
+    virtual bool Query11() const;
+    virtual bool Query12() const;
+    virtual bool Query13() const;
+    virtual bool Query14() const;
+    virtual bool Query15() const;
+    virtual bool Query16() const;
+    // The surface frame at a parameter point as the modifier changes it; the
+    // base hands the point straight to the shape's own frame operation.
+    virtual Frame& ModifyFrame(Frame& out, const Shape& shape, uint32_t unused, const SurfaceParameters& at,
+                               const Frame& base, const float* point) const;
+    virtual bool Query18() const;
+};
+
+}  // namespace mireo

@@ -1,0 +1,31 @@
+#pragma once
+// Render-time emitter of an emittance. A bare base object emits nothing; the
+// emitter classes of the lights extend it.
+
+#include <cstdint>
+
+#include "core/object/RefCounted.h"
+#include "core/object/StaticDefault.h"
+
+namespace mireo {
+
+class Emitter : public RefCounted {
+public:
+    constexpr Emitter() noexcept = default;
+
+    // An omni emitter evaluates intensity / ((quadratic x d + linear) x d + constant).
+    float constantAttenuation = 0.0f;
+    float linearAttenuation = 0.0f;
+    float quadraticAttenuation = 1.0f;
+    float intensity = 1.0f;
+    // 1 front side, 2 back side, 4 set by every built-in emitter.
+    uint32_t sideFlags = 5;
+};
+
+// The render emitter of an emittance without one.
+inline Emitter& SharedDefaultEmitter()
+{
+    return SharedDefaultSlot<Emitter, DefaultRank::SharedDefaultEmitter>::Get();
+}
+
+}  // namespace mireo
