@@ -43,11 +43,7 @@ inline void IntersectionRecord::SetSurfacePoint(const double point[3], const Fra
         Frame::Cross(geometricNormal, frame.axisX, frame.axisY);
         Frame::Normalize(geometricNormal);
         Frame::Normalize(shadingNormal);
-        const float nn = Frame::Dot(shadingNormal, shadingNormal);
-        if (nn > 0.0f) {
-            const float f = Frame::Dot(shadingNormal, tangent) / nn;
-            for (int i = 0; i < 3; ++i) tangent[i] -= shadingNormal[i] * f;
-        }
+        Frame::RemoveComponent(tangent, shadingNormal);
         Frame::Normalize(tangent);
         Frame::Cross(bitangent, shadingNormal, tangent);
     }

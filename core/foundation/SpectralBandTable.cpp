@@ -6,14 +6,12 @@ namespace mireo {
 
 namespace {
 
-// Interpolated colour-matching column of the 5 nm table (wavelength inside
-// 380-780 nm).
+// Interpolated column of the 5 nm table.
 constexpr float LookupColumn(float wavelength, int column)
 {
-    const float t = (wavelength - kSpectralTableFirstNm) * 0.2f;
-    int k = int(t);
-    if (k == kSpectralTableRows - 1) k = kSpectralTableRows - 2;
-    const float f = t - float(k);
+    int k = 0;
+    float f = 0.0f;
+    SpectralTablePosition(wavelength, k, f);
     return SpectralTable5nm[k][column] * (1.0f - f) + SpectralTable5nm[k + 1][column] * f;
 }
 

@@ -142,6 +142,19 @@ constexpr float LinearProductStep(float d, float e, float h, float g)
     return d * h + (e - d) * (g - h) / 3.0f + (d * (g - h) + h * (e - d)) / 2.0f;
 }
 
+// The place of a wavelength between two table rows: row k and the fraction f
+// towards row k + 1 (780 nm is row 79 with f = 1). Wavelengths outside
+// 380-780 nm, and NaN, read the end rows.
+constexpr void SpectralTablePosition(float wavelength, int& k, float& f)
+{
+    float t = (wavelength - kSpectralTableFirstNm) * 0.2f;
+    if (!(t >= 0.0f)) t = 0.0f;
+    if (t > float(kSpectralTableRows - 1)) t = float(kSpectralTableRows - 1);
+    k = int(t);
+    if (k == kSpectralTableRows - 1) k = kSpectralTableRows - 2;
+    f = t - float(k);
+}
+
 // 683 lm/W times the 5 nm step.
 inline constexpr float kLuminousStepFactor = 3415.0f;
 

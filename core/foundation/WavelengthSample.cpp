@@ -10,12 +10,9 @@ namespace {
 // the two rows around it. Wavelengths outside 380-780 nm read the end rows.
 void FillBand(WavelengthSample& out, int i, float wavelength)
 {
-    float t = (wavelength - kSpectralTableFirstNm) * 0.2f;
-    if (!(t >= 0.0f)) t = 0.0f;  // also NaN
-    if (t > float(kSpectralTableRows - 1)) t = float(kSpectralTableRows - 1);
-    int k = int(t);
-    if (k == kSpectralTableRows - 1) k = kSpectralTableRows - 2;
-    const float f = t - float(k);
+    int k = 0;
+    float f = 0.0f;
+    SpectralTablePosition(wavelength, k, f);
     const float* a = SpectralTable5nm[k];
     const float* b = SpectralTable5nm[k + 1];
     float v[kSpectralTableColumns];

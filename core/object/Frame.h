@@ -52,6 +52,9 @@ struct Frame {
     static void Cross(float out[3], const float a[3], const float b[3]);
     // Divides by the length when it is at least FLT_MIN; shorter vectors stay.
     static void Normalize(float v[3]);
+    // Gram-Schmidt step: v -= axis (axis.v) / (axis.axis); a zero axis
+    // leaves v as it is.
+    static void RemoveComponent(float v[3], const float axis[3]);
     // Determinants strictly between -DBL_MIN and DBL_MIN count as zero.
     static bool IsSingular(double determinant) { return determinant > -DBL_MIN && determinant < DBL_MIN; }
 
@@ -79,6 +82,17 @@ inline void Frame::Normalize(float v[3])
         v[0] /= length;
         v[1] /= length;
         v[2] /= length;
+    }
+}
+
+inline void Frame::RemoveComponent(float v[3], const float axis[3])
+{
+    const float aa = Dot(axis, axis);
+    if (aa > 0.0f) {
+        const float f = Dot(axis, v) / aa;
+        v[0] -= axis[0] * f;
+        v[1] -= axis[1] * f;
+        v[2] -= axis[2] * f;
     }
 }
 
@@ -200,12 +214,7 @@ inline Frame& Frame::Orthonormalize(int keptAxis)
     float* next = Axis((k + 1) % 3);
     float* derived = Axis((k + 2) % 3);
     Normalize(kept);
-    // Gram-Schmidt; a kept axis too short to normalise gives no direction.
-    const float kk = Dot(kept, kept);
-    if (kk > 0.0f) {
-        const float f = Dot(kept, next) / kk;
-        for (int i = 0; i < 3; ++i) next[i] -= kept[i] * f;
-    }
+    RemoveComponent(next, kept);
     Normalize(next);
     Cross(derived, kept, next);
     mode = FrameMode::Orthonormal;
