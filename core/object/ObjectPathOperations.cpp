@@ -139,6 +139,20 @@ bool WalkEvery(Object& self, const String& text, ObjectStack* stack, F function)
     return WalkChildren(self, text, stack, Matches::Every, VisitorOf<F>(function));
 }
 
+// A child is reached when its head begins the path, or, with a wildcard in
+// the path, when the path matches the head up to a "*" segment (byStar).
+bool HeadMatches(const String& path, const String& head, bool pathHasWildcard, bool& byStar)
+{
+    byStar = false;
+    return pathHasWildcard ? WildcardMatch(path, head, &byStar) : path.StartsWith(head.GetText());
+}
+
+// The path below a child reached by its head.
+String RestBelowHead(const String& path, const String& head, bool byStar)
+{
+    return byStar ? PathSplitFirst(path, head) : PathAfterHead(path, head);
+}
+
 bool ListContains(const StringArray& list, const String& name)
 {
     for (const String& entry : list) {
@@ -267,14 +281,13 @@ int32_t Object::MatchPathSegment(uint32_t index, const String& path, String& res
     }
     const String head = PathChildHead(name);
     bool byStar = false;
-    const bool match = pathHasWildcard ? WildcardMatch(path, head, &byStar) : path.StartsWith(head.GetText());
-    if (!match) {
+    if (!HeadMatches(path, head, pathHasWildcard, byStar)) {
         return 0;
     }
     int32_t signals = 0;
     const ObjectRef& slot = *ChildSlotAtConst(index);
     if (slot) {
-        rest = byStar ? PathSplitFirst(path, head) : PathAfterHead(path, head);
+        rest = RestBelowHead(path, head, byStar);
         signals = MatchSelector(slot, rest, matchCounter, condition, stack);
     }
     if (!byStar) {
@@ -528,10 +541,8 @@ bool Object::IsParameterEnabledAt(const String& path, ObjectStack* stack)
         }
         const String head = PathChildHead(name);
         bool byStar = false;
-        const bool match = wildcard ? WildcardMatch(path, head, &byStar) : path.StartsWith(head.GetText());
-        if (match) {
-            const String rest = byStar ? PathSplitFirst(path, head) : PathAfterHead(path, head);
-            return ObjectInSlot(*ChildSlotAtConst(index)).IsParameterEnabledAt(rest, stack);
+        if (HeadMatches(path, head, wildcard, byStar)) {
+            return ObjectInSlot(*ChildSlotAtConst(index)).IsParameterEnabledAt(RestBelowHead(path, head, byStar), stack);
         }
     }
     return false;
