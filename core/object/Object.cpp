@@ -330,7 +330,13 @@ bool Object::RemoveChildByName(const String& name, ObjectKind kind)
 // addresses a descendant: setting or removing by name must not touch A.
 bool Object::AddressesBelow(const String& name, uint32_t index) const
 {
-    return !PathSplitFirst(name, PathChildHead(GetChildName(index))).IsEmpty();
+    return !RestBelowChild(name, index).IsEmpty();
+}
+
+// The part of a path below the child it reached (empty when none is left).
+String Object::RestBelowChild(const String& path, uint32_t index) const
+{
+    return PathSplitFirst(path, PathChildHead(GetChildName(index)));
 }
 
 uint32_t Object::RemoveAllChildren()
@@ -396,7 +402,7 @@ ObjectRef* Object::SetChildAtPath(const String& path, const ObjectRef& newRefere
     if (index < 0) {
         return nullptr;
     }
-    const String rest = PathSplitFirst(path, PathChildHead(GetChildName(uint32_t(index))));
+    const String rest = RestBelowChild(path, uint32_t(index));
     Object* child = GetChild(uint32_t(index));
     return child != nullptr ? child->SetChildAtPath(rest, newReference, kind) : nullptr;
 }
@@ -413,7 +419,7 @@ bool Object::RemoveChildAtPath(const String& path, ObjectKind kind)
     if (index < 0) {
         return false;
     }
-    const String rest = PathSplitFirst(path, PathChildHead(GetChildName(uint32_t(index))));
+    const String rest = RestBelowChild(path, uint32_t(index));
     Object* child = GetChild(uint32_t(index));
     return child != nullptr && child->RemoveChildAtPath(rest, kind);
 }
@@ -424,7 +430,7 @@ const ObjectRef* Object::FindChildSlotAtPathConst(const String& path, ObjectKind
     if (index < 0) {
         return &SharedEmptyChildSlot;
     }
-    const String rest = PathSplitFirst(path, PathChildHead(GetChildName(uint32_t(index))));
+    const String rest = RestBelowChild(path, uint32_t(index));
     const ObjectRef* slot = ChildSlotAtConst(uint32_t(index));
     if (rest.IsEmpty()) {
         return slot;
@@ -438,7 +444,7 @@ ObjectRef* Object::FindChildSlotAtPath(const String& path, ObjectKind kind)
     if (index < 0) {
         return &SharedEmptyChildSlot;
     }
-    const String rest = PathSplitFirst(path, PathChildHead(GetChildName(uint32_t(index))));
+    const String rest = RestBelowChild(path, uint32_t(index));
     if (rest.IsEmpty()) {
         return ChildSlotAt(uint32_t(index));
     }

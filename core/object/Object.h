@@ -188,6 +188,7 @@ public:
 
 private:
     bool AddressesBelow(const String& name, uint32_t index) const;
+    String RestBelowChild(const String& path, uint32_t index) const;
 
     uint32_t reserved_ = 0;
     String label_;

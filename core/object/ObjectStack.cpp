@@ -46,54 +46,55 @@ ObjectKind ObjectStack::GetKind() const
 // The held objects are asked innermost first and without a stack, so their
 // own walks push nothing.
 
+namespace {
+
+template <class Ask>
+bool FirstHeldThat(const ObjectStack& stack, Ask ask)
+{
+    for (uint32_t i = 0; Object* held = stack.GetHeld(i); ++i) {
+        if (ask(*held)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class List>
+StringArray AllHeldLists(const ObjectStack& stack, List list)
+{
+    StringArray all;
+    for (uint32_t i = 0; Object* held = stack.GetHeld(i); ++i) {
+        StringArray own = list(*held);
+        all.InsertAt(all.Count(), own.Count(), own.Items());
+    }
+    return all;
+}
+
+}  // namespace
+
 StringArray ObjectStack::GetMessagePaths(ObjectStack*)
 {
-    StringArray paths;
-    for (uint32_t i = 0; Object* held = GetHeld(i); ++i) {
-        StringArray own = held->GetMessagePaths(nullptr);
-        paths.InsertAt(paths.Count(), own.Count(), own.Items());
-    }
-    return paths;
+    return AllHeldLists(*this, [](Object& held) { return held.GetMessagePaths(nullptr); });
 }
 
 bool ObjectStack::MessageAt(const String& text, ObjectStack*)
 {
-    for (uint32_t i = 0; Object* held = GetHeld(i); ++i) {
-        if (held->MessageAt(text, nullptr)) {
-            return true;
-        }
-    }
-    return false;
+    return FirstHeldThat(*this, [&](Object& held) { return held.MessageAt(text, nullptr); });
 }
 
 StringArray ObjectStack::GetParameterPaths(ObjectStack*)
 {
-    StringArray paths;
-    for (uint32_t i = 0; Object* held = GetHeld(i); ++i) {
-        StringArray own = held->GetParameterPaths(nullptr);
-        paths.InsertAt(paths.Count(), own.Count(), own.Items());
-    }
-    return paths;
+    return AllHeldLists(*this, [](Object& held) { return held.GetParameterPaths(nullptr); });
 }
 
 bool ObjectStack::GetParameterAt(const String& path, Variant& value, ObjectStack*)
 {
-    for (uint32_t i = 0; Object* held = GetHeld(i); ++i) {
-        if (held->GetParameterAt(path, value, nullptr)) {
-            return true;
-        }
-    }
-    return false;
+    return FirstHeldThat(*this, [&](Object& held) { return held.GetParameterAt(path, value, nullptr); });
 }
 
 bool ObjectStack::SetParameterAt(const String& path, const Variant& value, ObjectStack*)
 {
-    for (uint32_t i = 0; Object* held = GetHeld(i); ++i) {
-        if (held->SetParameterAt(path, value, nullptr)) {
-            return true;
-        }
-    }
-    return false;
+    return FirstHeldThat(*this, [&](Object& held) { return held.SetParameterAt(path, value, nullptr); });
 }
 
 }  // namespace mireo
