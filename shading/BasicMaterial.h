@@ -1,0 +1,36 @@
+#pragma once
+// The "Basic Material" module: nine texture links and the Basic BSDF it
+// renders with. The material is its own BSDF through that member base:
+// deleting through the BSDF destroys the whole material.
+
+#include <cstdint>
+
+#include "core/object/MaterialObject.h"
+#include "shading/BasicBSDF.h"
+
+namespace mireo {
+
+class BasicMaterial : public MaterialObject, public BasicBSDF {
+public:
+    static constexpr const char* kClassName = "Basic Material";
+    static constexpr const char* kRevision = "$Revision: 1335 $";
+    static constexpr uint32_t kLinkCount = 9;
+
+    BasicMaterial() = default;
+
+    String GetClassName() const override;
+    String GetRevision() const override;
+    // Children: the nine links; index 9 is link 0 again (its second name).
+    uint32_t GetChildCount() const override;
+    uint32_t GetAllChildCount() const override;
+    const ObjectRef* GetChildSlotConst(uint32_t index) const override;
+    ObjectRef* GetChildSlot(uint32_t index) override;
+    uint32_t GetTextureLinkCount() const override;
+    ObjectRef* GetTextureLink(uint32_t index) override;
+    const BSDF* GetBsdfSlotConst() const override;
+    BSDF* GetBsdfSlot() override;
+
+    ObjectRef links[kLinkCount];
+};
+
+}  // namespace mireo

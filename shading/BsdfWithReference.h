@@ -1,0 +1,18 @@
+#pragma once
+// Intermediate base of the material BSDFs: the material's bump or
+// normal-map evaluator, released with the BSDF.
+
+#include "core/object/Ref.h"
+#include "shading/BSDF.h"
+#include "shading/TextureEvaluator.h"
+
+namespace mireo {
+
+class BsdfWithReference : public BSDF {
+public:
+    BsdfWithReference() = default;
+
+    Ref<TextureEvaluator> bumpMap;
+};
+
+}  // namespace mireo
