@@ -193,8 +193,9 @@ TEST(ThreadPriority, AppliesToAnotherThread)
     ASSERT_NE(handle, nullptr);
     // Lowering is always allowed unless the thread is already below.
     const bool set = SetThreadPriorityLevel(handle, 1);
-    if (GetThreadPriorityLevel(GetCurrentThreadHandle()) >= 2)
+    if (GetThreadPriorityLevel(GetCurrentThreadHandle()) >= 2) {
         EXPECT_TRUE(set);
+    }
     EXPECT_EQ(GetThreadPriorityLevel(handle), 1);
     gate[0] = true;
     ASSERT_TRUE(WaitForThread(handle));
