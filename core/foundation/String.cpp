@@ -331,9 +331,13 @@ String& String::AppendUnsigned(uint32_t value) {
 
 // "%g" with precision 6, '.' as the decimal point and at least three exponent digits.
 String& String::AppendReal(float value) {
+    return AppendDouble(double(value));
+}
+
+String& String::AppendDouble(double value) {
     char buffer[40];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::general, 6);
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     uint32_t n = uint32_t(result.ptr - buffer);
     char* e = static_cast<char*>(std::memchr(buffer, 'e', n));
     if (e) {

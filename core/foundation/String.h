@@ -90,6 +90,7 @@ public:
     String& AppendInteger(int32_t value);
     String& AppendUnsigned(uint32_t value);
     String& AppendReal(float value);
+    String& AppendDouble(double value);  // the same format, without narrowing
 
     String& operator+=(const char* text) { return AppendText(text); }
     String& operator+=(const String& other) { return AppendString(other); }
