@@ -12,6 +12,7 @@
 #include "core/object/Frame.h"
 #include "core/object/RefCounted.h"
 #include "core/object/StaticDefault.h"
+#include "scene/MeshLists.h"
 
 namespace mireo {
 
@@ -32,6 +33,10 @@ struct ShapeRay {
     uint8_t openStart = 0;
     uint8_t openEnd = 0;
 };
+
+// Called for each element a search reaches, with the squared distance limit
+// it may lower; answers whether the element counted.
+using ElementVisitor = bool (*)(uint32_t element, float& limit2, void* context);
 
 class Shape : public RefCounted {
 public:
@@ -158,12 +163,91 @@ public:
         return sum;
     }
 
+    // Curvature. The shape operator (a, b; c, d) in forms: a and c are the
+    // components along the first and second basis vector of the normal's
+    // derivative along the first one, b and d the same along the second.
+    // The base is flat, with the basis (dP/du, dP/dv) when asked.
+    virtual void GetFundamentalForms(const SurfaceParameters& at, float forms[4], float basis[2][3]) const
+    {
+        forms[0] = forms[1] = forms[2] = forms[3] = 0.0f;
+        if (basis != nullptr) {
+            DerivativeU(basis[0], at);
+            DerivativeV(basis[1], at);
+        }
+    }
+    // The negated larger and smaller eigenvalue of the shape operator and,
+    // when asked, their unit directions; false for complex eigenvalues.
+    virtual bool GetPrincipalCurvatures(const SurfaceParameters& at, float curvatures[2], float directions[2][3]) const;
+    virtual float MeanCurvature(const SurfaceParameters& at) const
+    {
+        float forms[4];
+        GetFundamentalForms(at, forms, nullptr);
+        return -(forms[0] + forms[3]) * 0.5f;
+    }
+    virtual float GaussianCurvature(const SurfaceParameters& at) const
+    {
+        float forms[4];
+        GetFundamentalForms(at, forms, nullptr);
+        return forms[0] * forms[3] - forms[1] * forms[2];
+    }
+    // How much the normals bend over a face placed by the frame.
+    virtual float FaceCurvature(uint32_t face, const Frame& frame) const
+    {
+        (void)face;
+        (void)frame;
+        return 0.0f;
+    }
+
     // Queries in space.
     // Bounds in the shape's own coordinates; false when it has no finite ones.
     virtual bool GetBounds(float minimum[3], float maximum[3]) const
     {
         (void)minimum;
         (void)maximum;
+        return false;
+    }
+    // Bounds of the listed faces.
+    virtual bool GetFaceBounds(float minimum[3], float maximum[3], const UIntArray& faces) const
+    {
+        (void)minimum;
+        (void)maximum;
+        (void)faces;
+        return false;
+    }
+    // The centre of the bounds, (0, 0, 0) without bounds.
+    virtual void Centre(float out[3]) const
+    {
+        float minimum[3], maximum[3];
+        if (!GetBounds(minimum, maximum)) {
+            out[0] = out[1] = out[2] = 0.0f;
+            return;
+        }
+        for (int i = 0; i < 3; ++i) {
+            out[i] = (minimum[i] + maximum[i]) * 0.5f;
+        }
+    }
+    // The nearest hit and the face hit.
+    virtual bool IntersectFace(const ShapeRay& ray, Frame& hit, uint32_t& face) const
+    {
+        face = 0;
+        return Intersect(ray, hit);
+    }
+    // Every hit as IntersectAll, and the face of each.
+    virtual uint32_t IntersectAllFaces(const ShapeRay& ray, Array<Frame>& hits, UIntArray& faces) const
+    {
+        const uint32_t count = IntersectAll(ray, hits);
+        faces.SetCount(0);
+        if (count != 0 && faces.Grow(count)) {
+            for (uint32_t i = 0; i < count; ++i) faces[i] = 0;
+        }
+        return count;
+    }
+    // Distance from the ray's end to the silhouette seen from its origin;
+    // true when one below limit was found.
+    virtual bool SilhouetteDistance(const ShapeRay& ray, float limit, float& distance) const
+    {
+        (void)ray;
+        distance = limit;
         return false;
     }
     // The nearest hit: the shape's local frame there (normal as third axis).
@@ -182,10 +266,60 @@ public:
         return Intersect(ray, scratch);
     }
     // The parameters of the shape's point nearest to a point in space.
-    virtual SurfaceParameters ParametersAtPoint(const float point[3]) const
+    virtual SurfaceParameters ParametersAtPoint(const float point[3]) const { return Locate(point); }
+    virtual SurfaceParameters ParameterAtInFace(const float point[3], uint32_t face) const
+    {
+        return LocateInFace(point, face);
+    }
+    virtual SurfaceParameters UniformParameterAt(const float point[3]) const { return LocateUniform(point); }
+    virtual SurfaceParameters Locate(const float point[3]) const
     {
         (void)point;
         return SurfaceParameters{};
+    }
+    virtual SurfaceParameters LocateInFace(const float point[3], uint32_t face) const
+    {
+        (void)point;
+        (void)face;
+        return SurfaceParameters{0.0f, 0.0f, 0, 0};
+    }
+    // Locate, with barycentric answers warped to the unit square.
+    virtual SurfaceParameters LocateUniform(const float point[3]) const
+    {
+        SurfaceParameters at = Locate(point);
+        if (at.mode == 1) {
+            const float sum = at.u + at.v;
+            at = SurfaceParameters{sum * sum, 1.0f - at.u / sum, at.face, at.mode};
+        }
+        return at;
+    }
+    // u, v >= 0 within the mode's domain, on an existing face.
+    virtual bool IsValidParameter(const SurfaceParameters& at) const
+    {
+        if (!(at.u >= 0.0f && at.v >= 0.0f)) return false;
+        if (at.mode == 1) {
+            if (!(at.u + at.v <= 1.0f)) return false;
+        } else if (at.mode == 0) {
+            if (!(at.u <= 1.0f && at.v <= 1.0f)) return false;
+        } else {
+            return false;
+        }
+        return at.face < FaceCount();
+    }
+    // Texture coordinates of map channel `channel`; the base has no channels.
+    // area, when given, receives the face's area in texture space.
+    virtual void TextureCoordinates(float out[2], const SurfaceParameters& at, uint32_t channel, float* area) const
+    {
+        (void)channel;
+        if (area != nullptr) *area = 0.0f;
+        if (at.mode == 1) {
+            const float sum = at.u + at.v;
+            out[0] = sum * sum;
+            out[1] = 1.0f - at.u / sum;
+        } else {
+            out[0] = at.u;
+            out[1] = at.v;
+        }
     }
     virtual void NormalAtPoint(float out[3], const float point[3]) const { Normal(out, ParametersAtPoint(point)); }
     virtual Frame& FrameAtPoint(Frame& out, const float point[3]) const;
@@ -218,12 +352,177 @@ public:
         (void)out;
         return 0;
     }
+    // Element access; indices are trusted unless an answer says otherwise.
+    // Element kinds: 1 vertex, 2 edge, 3 face.
+    virtual bool HasElements() const { return false; }
+    virtual uint32_t VertexCount() const { return 0; }
+    virtual void GetVertex(uint32_t index, float out[3]) const
+    {
+        (void)index;
+        out[0] = out[1] = out[2] = 0.0f;
+    }
+    virtual uint32_t FaceVertexCount(uint32_t face) const
+    {
+        (void)face;
+        return 0;
+    }
+    virtual uint32_t GetFaceIndices(uint32_t face, uint32_t out[3]) const
+    {
+        (void)face;
+        (void)out;
+        return 0;
+    }
+    virtual void FaceCentre(uint32_t face, float out[3]) const
+    {
+        (void)face;
+        out[0] = out[1] = out[2] = 0.0f;
+    }
+    virtual uint32_t ElementCount(uint32_t kind) const
+    {
+        (void)kind;
+        return 0;
+    }
+    // The element's points; answers how many were written (at most 3).
+    virtual uint32_t GetElementPoints(uint32_t index, uint32_t kind, float out[][3]) const
+    {
+        (void)index;
+        (void)kind;
+        (void)out;
+        return 0;
+    }
+
+    // Edges.
+    virtual uint32_t EdgeCount() const { return 0; }
+    virtual uint32_t FaceEdgeCount(uint32_t face) const
+    {
+        (void)face;
+        return 0;
+    }
+    virtual uint32_t GetFaceEdges(uint32_t face, uint32_t out[3]) const
+    {
+        (void)face;
+        (void)out;
+        return 0;
+    }
+    virtual bool GetEdgeIndices(uint32_t edge, uint32_t& v0, uint32_t& v1) const
+    {
+        (void)edge;
+        (void)v0;
+        (void)v1;
+        return false;
+    }
+    virtual bool GetEdgeVertices(uint32_t edge, float a[3], float b[3]) const
+    {
+        (void)edge;
+        (void)a;
+        (void)b;
+        return false;
+    }
+    virtual uint32_t EdgeFaceCount(uint32_t edge) const
+    {
+        (void)edge;
+        return 0;
+    }
+    virtual uint32_t GetEdgeFaces(uint32_t edge, uint32_t out[2]) const
+    {
+        (void)edge;
+        (void)out;
+        return 0;
+    }
+    virtual bool IsSilhouetteEdge(uint32_t edge, const float point[3]) const
+    {
+        (void)edge;
+        (void)point;
+        return false;
+    }
+    virtual bool IsConcaveEdge(uint32_t edge) const
+    {
+        (void)edge;
+        return false;
+    }
+    virtual bool IsConvexEdge(uint32_t edge) const
+    {
+        (void)edge;
+        return false;
+    }
+    virtual bool IsCreaseEdge(uint32_t edge, float limit) const
+    {
+        (void)edge;
+        (void)limit;
+        return false;
+    }
+    virtual float EdgeCosine(uint32_t edge) const
+    {
+        (void)edge;
+        return 0.0f;
+    }
+    // The edge nearest to point within the squared limit, which it lowers;
+    // 0xFFFFFFFF when none. A given visitor is called instead of the
+    // default one, with its own context; extra goes to the default context.
+    virtual uint32_t FindNearestEdge(const float point[3], const uint32_t extra[3], float& limit2,
+                                     ElementVisitor visitor, void* context) const
+    {
+        (void)point;
+        (void)extra;
+        (void)limit2;
+        (void)visitor;
+        (void)context;
+        return 0xFFFFFFFFu;
+    }
+
+    // Normals and tangents as stored.
+    virtual uint32_t NormalCount() const { return 0; }
+    virtual bool HasNormals() const { return false; }
+    virtual bool HasVertexNormals() const { return false; }
+    virtual bool HasCornerNormals() const { return false; }
+    virtual void GetNormal(uint32_t index, float out[3]) const
+    {
+        (void)index;
+        out[0] = out[1] = out[2] = 0.0f;
+    }
+    virtual void GetCornerNormal(uint32_t face, uint32_t corner, float out[3]) const
+    {
+        (void)corner;
+        FaceNormal(face, out);
+    }
+    // The unit geometric normal of a face.
+    virtual void FaceNormal(uint32_t face, float out[3]) const
+    {
+        (void)face;
+        out[0] = out[1] = out[2] = 0.0f;
+    }
+    virtual uint32_t TangentCount() const { return 0; }
+    virtual bool HasTangents() const { return false; }
+    virtual void GetTangent(uint32_t index, float out[3]) const
+    {
+        (void)index;
+        out[0] = out[1] = out[2] = 0.0f;
+    }
+    virtual uint32_t GetFaceTangents(uint32_t face, float out[3][3]) const
+    {
+        (void)face;
+        (void)out;
+        return 0;
+    }
+    // Derives tangents and mirror bits from a map channel.
+    virtual bool ComputeTangents(const Point2DList& channel)
+    {
+        (void)channel;
+        return false;
+    }
+    // The raw lists: three f32 per position, normal and tangent.
+    virtual const float* PositionData() const { return nullptr; }
+    virtual const float* NormalData() const { return nullptr; }
+    virtual const float* TangentData() const { return nullptr; }
+    virtual const uint32_t* IndexData() const { return nullptr; }
 
     // Classification and capabilities.
     virtual uint32_t GetShapeType() const { return 0; }
     virtual bool IsEmpty() const { return FaceCount() == 0; }
     // The parameters and GetFrame are meaningful.
     virtual bool IsParametric() const { return false; }
+    // Locating and intersecting answer barycentric (mode 1) parameters.
+    virtual bool UsesBarycentricParameters() const { return false; }
     virtual uint32_t FaceCount() const { return 0; }
     virtual bool HasMultipleFaces() const { return false; }
     // Every shape answers yes.
@@ -265,6 +564,54 @@ inline uint32_t Shape::IntersectAll(const ShapeRay& ray, Array<Frame>& hits) con
         }
     } while (Intersect(next, hit));
     return hits.Count();
+}
+
+inline bool Shape::GetPrincipalCurvatures(const SurfaceParameters& at, float curvatures[2], float directions[2][3]) const
+{
+    float forms[4];
+    float basis[2][3];
+    GetFundamentalForms(at, forms, directions != nullptr ? basis : nullptr);
+    const float a = forms[0], b = forms[1], c = forms[2], d = forms[3];
+    const float p = -(a + d);
+    const float q = a * d - b * c;
+    const float discriminant = p * p - 4.0f * q;
+    const float tolerance = 1e-6f * (p * p + std::fabs(q));
+    float larger, smaller;
+    if (discriminant < -tolerance) {
+        return false;
+    }
+    if (discriminant <= tolerance) {
+        larger = smaller = -p * 0.5f;
+    } else {
+        // The root without cancellation first, the other from the product.
+        const float root = std::sqrt(discriminant);
+        const float first = -0.5f * (p + (p >= 0.0f ? root : -root));
+        const float second = first != 0.0f ? q / first : 0.0f;
+        larger = first > second ? first : second;
+        smaller = first > second ? second : first;
+    }
+    curvatures[0] = -larger;
+    curvatures[1] = -smaller;
+    if (directions != nullptr) {
+        const float values[2] = {larger, smaller};
+        for (int k = 0; k < 2; ++k) {
+            // Eigenvector (x, y) of [[a, b], [c, d]], the better conditioned form.
+            float x = b, y = values[k] - a;
+            const float x2 = values[k] - d, y2 = c;
+            if (x2 * x2 + y2 * y2 > x * x + y * y) {
+                x = x2, y = y2;
+            }
+            if (x == 0.0f && y == 0.0f) {
+                x = k == 0 ? 1.0f : 0.0f;
+                y = k == 0 ? 0.0f : 1.0f;
+            }
+            for (int i = 0; i < 3; ++i) {
+                directions[k][i] = x * basis[0][i] + y * basis[1][i];
+            }
+            Frame::Normalize(directions[k]);
+        }
+    }
+    return true;
 }
 
 inline Frame& Shape::FrameAtPoint(Frame& out, const float point[3]) const
