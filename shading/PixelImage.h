@@ -45,4 +45,8 @@ struct PixelImage {
     const Pixel& At(uint32_t row, uint32_t column) const { return pixels.Items()[size_t(row) * columns + column]; }
 };
 
+// The 8-bit RGB image record that callers, modellers and image handlers
+// pass around (previews, bitmaps read from files).
+using ImageRGB8 = PixelImage<Rgb8Pixel>;
+
 }  // namespace mireo

@@ -140,6 +140,24 @@ public:
     void Resize(uint32_t capacity, uint32_t keep);
     // Takes a block: owned ones must come from NewStorage.
     void Adopt(uint32_t capacity, T* storage, bool borrowed);
+    // Exchanges the storages of two arrays; the counts stay where they are.
+    // With either storage borrowed the elements are exchanged one by one
+    // over the smaller capacity.
+    void SwapStorage(Array& other) {
+        if (this == &other) return;
+        if (!IsBorrowed() && !other.IsBorrowed()) {
+            std::swap(capacityWord_, other.capacityWord_);
+            std::swap(items_, other.items_);
+            return;
+        }
+        const uint32_t n = Capacity() < other.Capacity() ? Capacity() : other.Capacity();
+        using std::swap;
+        if (other.items_ < items_) {
+            for (uint32_t i = n; i-- > 0;) swap(items_[i], other.items_[i]);
+        } else {
+            for (uint32_t i = 0; i < n; ++i) swap(items_[i], other.items_[i]);
+        }
+    }
 
     template <typename Pred>
     uint32_t Find(Pred pred, uint32_t after = kNone) const {

@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "core/kernel/KernelSettings.h"
 #include "core/kernel/LogStream.h"
 #include "core/kernel/ModuleRegistry.h"
 #include "scene/Scene.h"
@@ -328,7 +329,9 @@ void Kernel::CleanUp(bool removeUnusedBitmaps, bool modelProxies, bool surfacePr
 
 LogStream& Kernel::GetLogStream()
 {
-    LogStream::EnsureCreated(logStream);
+    if (!logStream) {
+        logStream.InitNew(new LogStream());
+    }
     return *logStream;
 }
 

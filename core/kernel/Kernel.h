@@ -20,8 +20,11 @@
 
 namespace mireo {
 
+class Film;
 class LogStream;
+class Modeller;
 class ModuleRegistry;
+class RenderSettings;
 class Variant;
 
 // The ten module lists and their active slots, in member order.
@@ -38,9 +41,6 @@ enum KernelModuleList : uint32_t {
     ListLibraries,
     KernelModuleListCount,
 };
-
-// 8-bit RGB image record passed between callers, modellers and image handlers.
-using ImageRGB8 = PixelImage<Rgb8Pixel>;
 
 class Kernel : public Object {
 public:
@@ -159,6 +159,70 @@ public:
     bool IsRgbeFile(const String& path);
     bool IsHighDynamicRangeFile(const String& path);
 
+    // Files through the modellers, in list order (an empty element becomes
+    // a base Modeller); paths are macro-expanded. LoadFile reads one object
+    // into the slot (resolved path, current file folder set meanwhile);
+    // SaveObjectFile writes the slot's object.
+    bool LoadFile(const String& path, ObjectRef& target, ImageRGB8* preview);
+    bool SaveObjectFile(const String& path, ObjectRef& object, ImageRGB8* preview);
+    // Opens a scene, kernel, render-settings, sky or material-library file,
+    // or a package, replacing what the file's root kind says. The reset flag
+    // empties the bitmap list before a kernel file.
+    bool Load(const String& path, bool reset, ImageRGB8* preview);
+    // Unpacks a package next to itself and loads its scene.
+    bool LoadPackage(const String& path, ImageRGB8* preview, bool reset);
+    // Without a current scene, makes the scene at min(index, count - 1) current.
+    void EnsureCurrentScene(uint32_t index);
+    // Without an active library, makes the first library active.
+    void EnsureActiveLibrary();
+    // Position of the scene in the Scenes list, or -1.
+    int32_t IndexOfScene(const Object* scene) const;
+    // Releases the engine, estimator, environment, filter and scene lists
+    // with their active entries; with reset also the bitmap list.
+    void ClearEngineLists(bool reset);
+    // Appends every library's bitmap entries to the kernel's bitmap list.
+    void AppendLibraryBitmaps();
+    // A new archive of the files (macros expanded in the archive path only),
+    // or of the files directly inside the folder; true when written.
+    bool ZipFiles(const String& archivePath, const StringArray& files);
+    bool ZipFolder(const String& archivePath, const String& folder);
+
+    // Render start. ApplyRenderSettings chooses and configures the engine,
+    // environment and estimators, the priority, workers, network role,
+    // limits and seed from the settings.
+    void ApplyRenderSettings(const RenderSettings& settings);
+    // A new module of the registry class appended to its list; the first
+    // entry becomes active when none is. False when no object is made.
+    bool AddRayTracer(int32_t classIndex);
+    bool AddEnvironment(int32_t classIndex);
+    bool AddDirectLightEstimator(int32_t classIndex);
+    bool AddIrradianceEstimator(int32_t classIndex);
+    void ClearEnvironments();
+    // Clones the base engine once per worker behind a Distributed Ray
+    // Tracer and sets its network role. threadCount 0 means every
+    // processor, -1 the current worker count; quiet writes no log line.
+    // False when nothing could be configured.
+    bool ConfigureThreads(int32_t threadCount, bool networkOn, bool pureServer, int32_t port, const String& host,
+                          bool quiet);
+    // Without an active engine, makes the first of the list active.
+    void EnsureActiveRayTracer();
+    // Renders the current scene into the film through the render starter;
+    // returns when the render has ended. restart false continues the film.
+    bool Render(Film& film, bool restart);
+    // "Render" (resume false) and "Resume": the current scene (made when
+    // missing) applies its settings and renders into KernelFilm.
+    bool RenderCurrentScene(bool resume);
+    // "Render callback ": renders without applying the settings, then calls
+    // the callback (when set) with the argument. For callers in the process.
+    bool RenderWithCallback(void (*callback)(void*), void* argument);
+    // Fits the active camera's render region to the film's area; true when
+    // the camera changed.
+    bool PrepareResume(const Film& film);
+    // A new copy of the current scene's render settings (the defaults
+    // without a scene), and the copy back into the scene.
+    Ref<RenderSettings>& CopyRenderSettings(Ref<RenderSettings>& out) const;
+    void StoreRenderSettings(const RenderSettings& settings);
+
     // Members, in this order; destroyed in reverse.
     Ref<LogStream> logStream;
     Ref<ModuleRegistry> moduleRegistry;
@@ -185,9 +249,22 @@ public:
     ObjectRef activeLibrary;
     BitmapList bitmapList;
     ExrConfiguration exrConfiguration;
+
+private:
+    // The cases of Load by the file's root kind.
+    bool LoadSceneDocument(Modeller& modeller, const String& path, ImageRGB8* preview);
+    bool LoadKernelDocument(Modeller& modeller, const String& path, bool reset, ImageRGB8* preview);
+    bool LoadSettingsDocument(Modeller& modeller, const String& path, ObjectKind kind, ImageRGB8* preview);
+    bool LoadLibraryDocument(Modeller& modeller, const String& path, ImageRGB8* preview);
+    bool AddModule(KernelModuleList list, int32_t classIndex);
 };
 
 // Puts a new empty Scene (count word 6) into the slot when it is empty.
 void EnsureSceneInSlot(ObjectRef& slot);
+// Puts a new base Environment (count word 6) into the slot when it is empty.
+void EnsureEnvironment(ObjectRef& slot);
+// The environment class engines without a requirement get; empty at start.
+void SetDefaultEnvironmentClass(const String& name);
+const String& GetDefaultEnvironmentClass();
 
 }  // namespace mireo

@@ -1,6 +1,10 @@
 #include "core/kernel/KernelSettings.h"
 
+#include "core/kernel/LogStream.h"
+
 namespace mireo {
+
+Ref<LogStream> GlobalLogStream;
 
 namespace {
 

@@ -9,10 +9,16 @@
 #include <cstdint>
 
 #include "core/foundation/String.h"
+#include "core/object/Ref.h"
 
 namespace mireo {
 
 class Kernel;
+class LogStream;
+
+// The process-wide log stream; Kernel::SetLogStream replaces it together
+// with the kernel's own.
+extern Ref<LogStream> GlobalLogStream;
 
 // Folders. The getters answer the live String; the setters store a copy of
 // the text exactly as given (no separator added or converted).
