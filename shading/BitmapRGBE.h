@@ -2,7 +2,9 @@
 // Pixel store of 32-bit RGBE texels (environment and background images) and
 // its bilinear lookup.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "core/object/StaticDefault.h"
 #include "shading/PixelBuffer.h"
@@ -18,7 +20,9 @@ public:
             out[0] = out[1] = out[2] = 0.0f;
             return;
         }
-        const float scale = std::ldexp(1.0f, int(pixel.exponent) - 136);
+        // 2^(e - 136) built from its exponent bits while it is a normal float.
+        const float scale = pixel.exponent >= 10 ? std::bit_cast<float>(uint32_t(pixel.exponent - 9) << 23)
+                                                 : std::ldexp(1.0f, int(pixel.exponent) - 136);
         out[0] = float(pixel.red) * scale;
         out[1] = float(pixel.green) * scale;
         out[2] = float(pixel.blue) * scale;
