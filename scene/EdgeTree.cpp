@@ -93,13 +93,21 @@ EdgeTree::NodeReference EdgeTree::BuildNode(BuildState& state, uint32_t first, u
         float low[3] = {minimum[0], minimum[1], minimum[2]};
         float high[3] = {maximum[0], maximum[1], maximum[2]};
         (side == 0 ? high : low)[axis] = split;
+        // Tested against a slightly larger box, so that rounding in the
+        // unit-cube mapping cannot drop an element lying on the split plane.
+        float testLow[3], testHigh[3];
+        for (int i = 0; i < 3; ++i) {
+            const float margin = (high[i] - low[i]) * 1e-5f;
+            testLow[i] = low[i] - margin;
+            testHigh[i] = high[i] + margin;
+        }
         // The child's list goes on top of the stack.
         const uint32_t childFirst = state.stack.Count();
         for (uint32_t i = 0; i < count; ++i) {
             const uint32_t element = state.stack[first + i];
             float points[3][3];
             const uint32_t n = state.shape.GetElementPoints(element, state.kind, points);
-            if (ElementOverlapsBox(n, points, low, high)) state.stack.Append(element);
+            if (ElementOverlapsBox(n, points, testLow, testHigh)) state.stack.Append(element);
         }
         const uint32_t childCount = state.stack.Count() - childFirst;
         const NodeReference child = BuildNode(state, childFirst, childCount, low, high, depth - 1);
