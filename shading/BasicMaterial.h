@@ -4,6 +4,7 @@
 // deleting through the BSDF destroys the whole material.
 
 #include <cstdint>
+#include <new>
 
 #include "core/object/MaterialObject.h"
 #include "shading/BasicBSDF.h"
@@ -32,5 +33,12 @@ public:
 
     ObjectRef links[kLinkCount];
 };
+
+// A new Basic Material with its default settings, in its only reference;
+// empty when it cannot be made.
+inline void MakeBasicMaterial(ObjectRef& out)
+{
+    out.ResetNew(new (std::nothrow) BasicMaterial());
+}
 
 }  // namespace mireo
