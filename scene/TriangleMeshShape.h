@@ -171,7 +171,9 @@ public:
     void SmoothNormalsByAngle(float angle);
     // Reverses every face and negates every normal; always true.
     bool FlipNormals();
-    // Reverses faces until neighbours agree in orientation; always true.
+    // Reverses faces so that neighbours agree in orientation: each
+    // connected patch keeps the orientation that reverses fewer faces.
+    // Always true.
     bool CorrectNormals();
     // Reverses the faces whose winding contradicts all three corner
     // normals; always true.

@@ -212,43 +212,54 @@ bool TriangleMeshShape::CorrectNormals()
 {
     BuildEdges(edgeList, faceEdgeList);
     const uint32_t faces = FaceCount();
-    IndexList reversals;
+    // Per face: kNone until reached, then whether it is to be reversed.
     ByteList reversed;
-    if (edgeList.Count() != 0 && SizeList(reversals, faces) && SizeList(reversed, faces)) {
-        for (uint32_t f = 0; f < faces; ++f) reversals[f] = 0, reversed[f] = 0;
-        reversals[edgeList[0].faceA] = 1;
-        const bool perCorner = HasCornerNormals();
-        // The first corner of a face that is neither end of the edge.
-        auto opposite = [&](uint32_t face, uint32_t a, uint32_t b) {
+    IndexList queue;
+    if (edgeList.Count() != 0 && SizeList(reversed, faces) && SizeList(queue, faces)) {
+        constexpr uint8_t kUnreached = 0xFF;
+        for (uint8_t& flag : reversed) flag = kUnreached;
+        // Whether the face runs along the edge from v0 to v1 as wound now.
+        auto forward = [&](uint32_t face, const MeshEdge& e) {
             const uint32_t* corners = indexList.Items() + 3 * face;
             for (int k = 0; k < 3; ++k) {
-                if (corners[k] != a && corners[k] != b) return vertexList[corners[k]];
+                if (corners[k] == e.v0 && corners[(k + 1) % 3] == e.v1) return true;
             }
-            return vertexList[corners[2]];
+            return false;
         };
-        // Each record tests the planes it recorded, negating its own copy of
-        // a reversed face's plane, so a later sweep finds nothing new.
-        bool changed = true;
-        while (changed) {
-            changed = false;
-            for (MeshEdge& e : edgeList) {
-                if (e.IsBoundary()) continue;
-                const Point3D pa = vertexList[e.v0], side = vertexList[e.v1] - pa;
-                const float sA = Dot(Cross(side, opposite(e.faceA, e.v0, e.v1) - pa), ToPoint3D(e.planeA));
-                const float sB = Dot(Cross(side, opposite(e.faceB, e.v0, e.v1) - pa), ToPoint3D(e.planeB));
-                if (!(sA * sB > 0.0f)) continue;
-                const bool reverseB = reversals[e.faceA] >= reversals[e.faceB];
-                const uint32_t face = reverseB ? e.faceB : e.faceA;
-                float* plane = reverseB ? e.planeB : e.planeA;
-                for (int i = 0; i < 4; ++i) plane[i] = -plane[i];
-                SwapCorners(indexList, face);
-                if (perCorner) {
-                    SwapCorners(normalList, face);
-                    for (int k = 0; k < 3; ++k) normalList[3 * face + k] = -normalList[3 * face + k];
+        // Each connected patch is oriented from its first face outwards; of
+        // the two consistent orientations the one reversing fewer faces wins.
+        for (uint32_t seed = 0; seed < faces; ++seed) {
+            if (reversed[seed] != kUnreached) continue;
+            reversed[seed] = 0;
+            uint32_t head = 0, tail = 0, flips = 0;
+            queue[tail++] = seed;
+            while (head < tail) {
+                const uint32_t face = queue[head++];
+                for (int k = 0; k < 3; ++k) {
+                    const uint32_t edge = faceEdgeList[3 * face + k];
+                    if (edge == kNone) continue;
+                    const MeshEdge& e = edgeList[edge];
+                    if (e.IsBoundary() || (e.faceA != face && e.faceB != face)) continue;
+                    const uint32_t other = e.faceA == face ? e.faceB : e.faceA;
+                    if (reversed[other] != kUnreached) continue;
+                    // Neighbours agree when they run along the edge in opposite directions.
+                    const bool faceForward = forward(face, e) != (reversed[face] != 0);
+                    reversed[other] = forward(other, e) == faceForward ? 1 : 0;
+                    flips += reversed[other];
+                    queue[tail++] = other;
                 }
-                ++reversals[face];
-                reversed[face] ^= 1;
-                changed = true;
+            }
+            if (2 * flips > tail) {
+                for (uint32_t i = 0; i < tail; ++i) reversed[queue[i]] ^= 1;
+            }
+        }
+        const bool perCorner = HasCornerNormals();
+        for (uint32_t f = 0; f < faces; ++f) {
+            if (!reversed[f]) continue;
+            SwapCorners(indexList, f);
+            if (perCorner) {
+                SwapCorners(normalList, f);
+                for (int k = 0; k < 3; ++k) normalList[3 * f + k] = -normalList[3 * f + k];
             }
         }
     }

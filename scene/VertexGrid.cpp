@@ -101,8 +101,11 @@ void VertexGrid::Search(uint32_t centre, uint32_t limit, Array<Neighbour>& found
         }
     }
     if (found.Count() > limit) {
-        auto nearer = [](const Neighbour& a, const Neighbour& b) {
-            return a.distance2 < b.distance2 || (a.distance2 == b.distance2 && a.vertex < b.vertex);
+        // Equal distances prefer the centre and the vertices after it, so
+        // that a crowd larger than the limit is taken up by later searches.
+        auto nearer = [centre](const Neighbour& a, const Neighbour& b) {
+            return a.distance2 < b.distance2 ||
+                   (a.distance2 == b.distance2 && a.vertex - centre < b.vertex - centre);
         };
         std::nth_element(found.begin(), found.begin() + (limit - 1), found.end(), nearer);
         found.SetCount(limit);

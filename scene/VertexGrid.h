@@ -21,7 +21,7 @@ public:
     // False when the memory could not be had.
     bool Build(const Point3DList& vertices, float radius);
     // The vertices whose squared distance to vertex `centre` is below
-    // radius^2, at most `limit` of them, the nearest kept (ties by index).
+    // radius^2, at most `limit` of them, the nearest kept.
     void Search(uint32_t centre, uint32_t limit, Array<Neighbour>& found) const;
 
 private:
