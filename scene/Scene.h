@@ -6,12 +6,13 @@
 #include "core/foundation/String.h"
 #include "core/object/Object.h"
 #include "core/object/StaticDefault.h"
+#include "scene/SceneModelLists.h"
 
 namespace mireo {
 
 class Kernel;
 
-class Scene : public Object {
+class Scene : public Object, public SceneModelLists {
 public:
     Scene() = default;
 

@@ -2,8 +2,10 @@
 // The scene node that places a surface with an appearance: a Frame, a flag
 // word, indices, references to its surface, appearance, interface appearance
 // and motion, texture projections, child models and a small preview image.
-// The package operations answer "not a package" here; ModelPackage answers
-// them.
+// A model with child models is a group; its own Frame is a handle, the
+// children's frames are not relative to it. Children: 0 the surface, 1 the
+// motion, then the child models. The package operations answer "not a
+// package" here; ModelPackage answers them.
 
 #include <cstdint>
 
@@ -22,30 +24,74 @@ public:
     static constexpr uint32_t kEnabledBit = 1u;
     static constexpr uint32_t kLayerShift = 24;
     static constexpr uint32_t kLayerMask = 0x0F000000u;
+    static constexpr uint32_t kLevelOfDetailShift = 28;
+    static constexpr uint32_t kLevelOfDetailMask = 0x70000000u;
+    // "Preview" reports this parameter type; its value is a pointer Variant.
+    static constexpr int32_t kPreviewParameterType = 2005;
 
     // Set whenever a model's layer changes; the viewport reads and clears it.
     static inline uint8_t layersChanged = 0;
+    // Set whenever a model's "Level Of Detail" changes.
+    static inline uint8_t levelOfDetailChanged = 0;
+    // Services of higher layers, installed by them at start-up: the kernel's
+    // "Advanced User Mode" switch (normal mode while unset) and the maker of
+    // a new default Appearance (none while unset).
+    static inline bool (*advancedUserModeQuery)() = nullptr;
+    static inline Object* (*appearanceFactory)() = nullptr;
 
     Model() = default;
     // Copies the members: the same surface, appearances and motion with one
     // more reference each, copies of the projections, children and preview.
-    // The copy's count word is 0.
+    // The copy's count word and revision are 0.
     Model(const Model& source);
     Model& operator=(const Model&) = delete;
     ~Model() override;
     // The destructor body: releases the members in their fixed order and
     // leaves them empty.
     void DestroyMembers() noexcept;
+    // The copy construction on an existing model: the label is replaced, the
+    // revision rises by one, the references, projections, children and
+    // preview become those of the source.
+    void Assign(const Model& source);
+    // Back to a new model's state, keeping the label; the revision rises.
+    void Reset();
 
     ObjectKind GetKind() const override;
     String GetClassName() const override;
+    // A deep copy: its own surface, motion and child models (clones), the
+    // same appearances; the source's label and revision.
     void Clone(ObjectRef& out) const override;
     bool SetEnabled(bool enabled) override;
     bool IsEnabled() const override;
+    // The projection cameras, then the children (Object::Resolve).
+    void Resolve(ObjectStack* stack) override;
 
-    // List children: the child models.
+    // Children: 0 the surface, 1 the motion, 2 + i child model i.
     uint32_t GetChildCount() const override;
     ObjectRef* GetChildSlot(uint32_t index) override;
+    // An empty slot answers the class name of its default object.
+    String GetChildName(uint32_t index) const override;
+    // Places the object by its kind (the name is not consulted): a scene's
+    // models are appended, an appearance, surface or motion replaces its
+    // slot, a model is appended, a material or modifier goes to the
+    // appearance. Answers the slot that holds it, or null.
+    ObjectRef* SetChildByName(const String& name, const ObjectRef& newReference, ObjectKind kind) override;
+
+    // Parameters: "Frame", "Group Frame", "Appearance", "Interface
+    // Appearance", the flag switches, "Layer", "Level Of Detail", "Mask
+    // Index", "Light Buffer Index", "Preview", "Map Channel", "Volume File".
+    StringArray GetParameterNames(ObjectStack* stack) override;
+    bool GetParameter(const String& name, Variant& value, ObjectStack* stack) override;
+    bool SetParameter(const String& name, const Variant& value, ObjectStack* stack) override;
+    String GetParameterHelp(const String& name, ObjectStack* stack) override;
+    int32_t GetParameterType(const String& name, ObjectStack* stack) override;
+
+    // Editor layout: one group, "General"; "Shadow Tight" only in advanced mode.
+    uint32_t GetUiGroupCount() const override;
+    String GetUiGroupName(uint32_t group) const override;
+    uint32_t GetUiGroupSize(uint32_t group) const override;
+    UiItemFlags GetUiItemFlags(uint32_t group, uint32_t entry) const override;
+    String GetUiItemName(uint32_t group, uint32_t entry) const override;
 
     // Links: "Appearance", "Interface Appearance", then the camera of each
     // projection, "./Projection #%u/Camera".
@@ -71,12 +117,16 @@ public:
     // The bounds of the surface under the model's Frame, composed with the
     // parent transform when one is given; false when the surface has none.
     bool GetBoundingBox(float minimum[3], float maximum[3], const Frame* parent, int32_t index) const;
-    // Frame := g after Frame; with the switch the children move along.
-    // Answers the mode of the new Frame.
+    // Frame := t after Frame; with the switch the children move along.
+    virtual void TransformFrame(const Frame& t, bool moveChildren);
+    // Frame := d after Frame, and the same for every child at any depth.
+    virtual void TransformWithChildren(const Frame& d);
+    // TransformFrame, answering the mode of the new Frame.
     int32_t TransformBy(const Frame& g, bool withChildren);
     // Moves every child (and their descendants) by the change from the
     // current Frame to newFrame; empty child slots get a default Model first.
-    void MoveChildModels(const Frame& newFrame);
+    // The model's own Frame is not changed.
+    void MoveChildrenWithFrame(const Frame& newFrame);
     // Sets the layer (low 4 bits of the value) of this model and every model
     // below it, and the layers-changed flag.
     void SetLayer(uint32_t layer);
@@ -85,10 +135,15 @@ public:
     // Members.
     const Frame& GetFrame() const { return frame_; }
     void SetFrame(const Frame& frame) { frame_ = frame; }
+    // With moveChildren the children move along (MoveChildrenWithFrame).
+    void SetFrame(const Frame& frame, bool moveChildren);
     uint32_t GetFlags() const { return flags_; }
     void SetFlags(uint32_t flags) { flags_ = flags; }
     uint16_t GetMaskIndex() const { return maskIndex_; }
     void SetMaskIndex(uint16_t index) { maskIndex_ = index; }
+    // The render-time channel of the mask, 0 for none.
+    uint16_t GetMaskChannel() const { return maskChannel_; }
+    void SetMaskChannel(uint16_t channel) { maskChannel_ = channel; }
     uint16_t GetLightBufferIndex() const { return lightBufferIndex_; }
     void SetLightBufferIndex(uint16_t index) { lightBufferIndex_ = index; }
     ObjectRef& SurfaceSlot() { return surface_; }
@@ -115,9 +170,9 @@ protected:
     Frame frame_ = Frame::Identity;
     uint32_t flags_ = kNewFlags;
     uint16_t maskIndex_ = 0;
-    uint16_t secondIndex_ = 0;
+    uint16_t maskChannel_ = 0;
     uint16_t lightBufferIndex_ = 0;
-    uint16_t fourthIndex_ = 0;
+    uint16_t reserved_ = 0;
     ObjectRef surface_;
     ObjectRef appearance_;
     ObjectRef interfaceAppearance_;
@@ -125,6 +180,19 @@ protected:
     ObjectRef motion_;
     ObjectRefArray children_;
     uint8_t* preview_ = nullptr;
+
+private:
+    // Copies the members that the copy construction and Assign share.
+    void CopyPlainMembers(const Model& source);
+    // A copy of a preview block (null for none or, unless keepEmpty, for
+    // one of zero area).
+    static uint8_t* CopyPreview(const uint8_t* block, bool keepEmpty);
+    // "Appearance" and "Interface Appearance": binds the scene's appearance
+    // of the name given.
+    bool BindAppearance(ObjectRef& slot, const Variant& value, bool emptyClears, ObjectStack* stack);
+    // "Map Channel" and "Volume File" go to the surface, made first.
+    bool SetSurfaceParameter(const String& name, const Variant& value, ObjectStack* stack);
+    bool SetPreview(const Variant& value);
 };
 
 inline Model& SharedDefaultModel()

@@ -29,7 +29,7 @@ public:
     };
 
     constexpr Object() noexcept = default;
-    // Copies the label only: the copy is unreferenced, its reserved word 0.
+    // Copies the label only: the copy is unreferenced, its revision counter 0.
     Object(const Object& other) : RefCounted(), label_(other.label_) {}
     Object& operator=(const Object& other)
     {
@@ -183,6 +183,11 @@ public:
     int32_t MatchPathSegment(uint32_t index, const String& path, String& rest, uint32_t& matchCounter,
                              SelectorCondition& condition, bool pathHasWildcard, ObjectStack* stack) const;
 
+    // The revision counter: rises by one with every accepted parameter change.
+    uint32_t GetRevisionCounter() const noexcept { return revision_; }
+    void SetRevisionCounter(uint32_t value) noexcept { revision_ = value; }
+    void RaiseRevision() noexcept { ++revision_; }
+
     // The object in a slot, or SharedNullObject when the slot is empty.
     static Object& ObjectInSlot(const ObjectRef& slot) noexcept;
 
@@ -190,7 +195,7 @@ private:
     bool AddressesBelow(const String& name, uint32_t index) const;
     String RestBelowChild(const String& path, uint32_t index) const;
 
-    uint32_t reserved_ = 0;
+    uint32_t revision_ = 0;
     String label_;
 };
 

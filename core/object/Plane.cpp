@@ -17,6 +17,11 @@ void Plane::Clone(ObjectRef& out) const
     out.ResetNew(new Plane(*this));
 }
 
+bool Plane::IsEmpty() const
+{
+    return false;
+}
+
 const Shape& Plane::GetShape() const
 {
     return *this;

@@ -22,6 +22,8 @@ public:
     String GetClassName() const override;
     String GetRevision() const override;
     void Clone(ObjectRef& out) const override;
+    // A plane is never empty (overrides both bases).
+    bool IsEmpty() const override;
 
     const Shape& GetShape() const override;
     Shape& GetShape() override;

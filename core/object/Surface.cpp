@@ -1,5 +1,7 @@
 #include "core/object/Surface.h"
 
+#include "core/object/Variant.h"
+
 namespace mireo {
 
 namespace {
@@ -7,8 +9,8 @@ namespace {
 // The two lists every surface without lists of its own answers. Reading
 // them is all a caller may do.
 struct EmptySurfaceLists {
-    StringArray first;
-    StringArray second;
+    Array<Point2DList> mapChannels;
+    Array<IndexList> selectionLists;
 };
 
 EmptySurfaceLists& SharedEmptyStringArrays()
@@ -21,6 +23,39 @@ EmptySurfaceLists& SharedEmptyStringArrays()
 ObjectKind Surface::GetKind() const
 {
     return KindSurface;
+}
+
+bool Surface::IsEmpty() const
+{
+    return true;
+}
+
+StringArray Surface::GetParameterNames(ObjectStack*)
+{
+    StringArray names;
+    names.Append(String("Pivot"));
+    return names;
+}
+
+bool Surface::GetParameter(const String& name, Variant& value, ObjectStack*)
+{
+    if (name != "Pivot") {
+        return false;
+    }
+    value = Variant::FromTransform(frame);
+    return true;
+}
+
+// A Transform is copied, a String read as twelve numbers row by row (mode
+// 3); any other value resets the pivot to the identity. Always taken.
+bool Surface::SetParameter(const String& name, const Variant& value, ObjectStack*)
+{
+    if (name != "Pivot") {
+        return false;
+    }
+    frame = value.GetTransform();
+    RaiseRevision();
+    return true;
 }
 
 void Surface::Clone(ObjectRef& out) const
@@ -145,24 +180,24 @@ float Surface::GetSafeOffset(uint32_t, const float[3], const float[3]) const
     return 0.0f;
 }
 
-const StringArray& Surface::GetMapChannelsConst() const
+const Array<Point2DList>& Surface::GetMapChannelsConst() const
 {
-    return SharedEmptyStringArrays().first;
+    return SharedEmptyStringArrays().mapChannels;
 }
 
-StringArray& Surface::GetMapChannels()
+Array<Point2DList>& Surface::GetMapChannels()
 {
-    return SharedEmptyStringArrays().first;
+    return SharedEmptyStringArrays().mapChannels;
 }
 
-const StringArray& Surface::GetSelectionListsConst() const
+const Array<IndexList>& Surface::GetSelectionListsConst() const
 {
-    return SharedEmptyStringArrays().second;
+    return SharedEmptyStringArrays().selectionLists;
 }
 
-StringArray& Surface::GetSelectionLists()
+Array<IndexList>& Surface::GetSelectionLists()
 {
-    return SharedEmptyStringArrays().second;
+    return SharedEmptyStringArrays().selectionLists;
 }
 
 const UIntArray* Surface::GetFaceSubset() const

@@ -10,6 +10,7 @@
 #include "core/object/Frame.h"
 #include "core/object/Object.h"
 #include "core/object/StaticDefault.h"
+#include "scene/MeshLists.h"
 #include "shading/RaySegment.h"
 #include "shading/Shape.h"
 
@@ -23,6 +24,12 @@ public:
     Surface& operator=(const Surface&) = delete;
 
     ObjectKind GetKind() const override;
+    // The base surface is empty.
+    bool IsEmpty() const override;
+    // "Pivot": the surface's frame.
+    StringArray GetParameterNames(ObjectStack* stack) override;
+    bool GetParameter(const String& name, Variant& value, ObjectStack* stack) override;
+    bool SetParameter(const String& name, const Variant& value, ObjectStack* stack) override;
     // A new base Surface with this one's label and members, its 64-bit word 0.
     void Clone(ObjectRef& out) const override;
 
@@ -58,11 +65,12 @@ public:
     virtual bool AcceptsShadingDirection(uint32_t face, const float direction[3], bool belowGeometric) const;
     virtual bool IsConvexFace(uint32_t face, bool outward) const;
     virtual float GetSafeOffset(uint32_t face, const float point[3], const float normal[3]) const;
-    // The surface's two lists; the base answers the shared empty lists.
-    virtual const StringArray& GetMapChannelsConst() const;
-    virtual StringArray& GetMapChannels();
-    virtual const StringArray& GetSelectionListsConst() const;
-    virtual StringArray& GetSelectionLists();
+    // The "Map Channel" UV lists and the "Selection List" face lists; the
+    // base answers the shared empty lists.
+    virtual const Array<Point2DList>& GetMapChannelsConst() const;
+    virtual Array<Point2DList>& GetMapChannels();
+    virtual const Array<IndexList>& GetSelectionListsConst() const;
+    virtual Array<IndexList>& GetSelectionLists();
     // The faces this surface covers; null means all.
     virtual const UIntArray* GetFaceSubset() const;
     virtual int32_t GetSelectionIndex() const;

@@ -109,11 +109,11 @@ TEST(DefaultObjectsTest, TreeWithSharedDefaultsReleasesCleanly)
         }
         EXPECT_TRUE(root.ChildModels()[3].IsEmpty());
 
-        // A copy of the tree shares the surfaces and defaults.
+        // A clone of the tree has its own surfaces and shares the appearance.
         ObjectRef copy;
         root.Clone(copy);
         ASSERT_TRUE(copy);
-        EXPECT_EQ(static_cast<Model&>(*copy).SurfaceSlot(), root.SurfaceSlot());
+        EXPECT_NE(static_cast<Model&>(*copy).SurfaceSlot(), root.SurfaceSlot());
         EXPECT_EQ(SharedNullMaterial().GetCountWord(), 8u);
     }
     // Every reference on a default came back; none of them was destroyed.

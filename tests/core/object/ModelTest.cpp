@@ -227,7 +227,7 @@ TEST(ModelTest, TransformByWithoutChildrenChangesOnlyTheFrame)
     model.SetFrame(Translation(1, 0, 0));
     EXPECT_EQ(model.TransformBy(Translation(0, 2, 0), true), 1);
     ExpectFrameNear(model.GetFrame(), Translation(1, 2, 0));
-    EXPECT_EQ(model.GetChildCount(), 0u);
+    EXPECT_EQ(model.GetChildCount(), 2u);  // the surface and motion slots
 
     // A mode-0 transform leaves the Frame unchanged.
     Frame zero{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, FrameMode::Identity};

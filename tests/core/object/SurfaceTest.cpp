@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/object/Plane.h"
+#include "core/object/Variant.h"
 
 namespace mireo {
 namespace {
@@ -52,7 +53,7 @@ TEST(SurfaceTest, BaseAnswersAsTheNullSurface)
     // Both list accessors answer the shared empty lists, const or not.
     EXPECT_EQ(&surface.GetMapChannels(), &surface.GetMapChannelsConst());
     EXPECT_EQ(&surface.GetSelectionLists(), &surface.GetSelectionListsConst());
-    EXPECT_NE(&surface.GetMapChannels(), &surface.GetSelectionLists());
+    EXPECT_NE(static_cast<void*>(&surface.GetMapChannels()), static_cast<void*>(&surface.GetSelectionLists()));
     EXPECT_EQ(surface.GetMapChannelsConst().Count(), 0u);
     EXPECT_EQ(&surface.GetMapChannels(), &Surface().GetMapChannels());
 
@@ -232,6 +233,73 @@ TEST(PlaneTest, ShapeRayRoundsEndsBeforeTheDirection)
     EXPECT_EQ(shapeRay.delta[2], 7.0f);
     EXPECT_EQ(shapeRay.openStart, 1);
     EXPECT_EQ(shapeRay.openEnd, 0);
+}
+
+}  // namespace
+}  // namespace mireo
+
+namespace mireo {
+namespace {
+
+TEST(SurfacePivotTest, PivotFromTransformTextOrOther)
+{
+    Surface surface;
+    EXPECT_TRUE(surface.IsEmpty());
+    const StringArray names = surface.GetParameterNames(nullptr);
+    ASSERT_EQ(names.Count(), 1u);
+    EXPECT_TRUE(names[0] == "Pivot");
+
+    ASSERT_TRUE(surface.SetParameter(String("Pivot"), Variant::FromText("1 0 0 5 0 1 0 6 0 0 1 7"), nullptr));
+    EXPECT_EQ(surface.frame.mode, FrameMode::General);
+    EXPECT_EQ(surface.frame.origin[0], 5.0f);
+    EXPECT_EQ(surface.frame.origin[1], 6.0f);
+    EXPECT_EQ(surface.frame.origin[2], 7.0f);
+    EXPECT_EQ(surface.frame.axisY[1], 1.0f);
+    Variant value;
+    ASSERT_TRUE(surface.GetParameter(String("Pivot"), value, nullptr));
+    EXPECT_EQ(value.GetTransform().origin[2], 7.0f);
+
+    ASSERT_TRUE(surface.SetParameter(String("Pivot"), Variant::FromBoolean(true), nullptr));
+    EXPECT_EQ(surface.frame.mode, FrameMode::Orthonormal);
+    EXPECT_EQ(surface.frame.origin[0], 0.0f);
+    EXPECT_EQ(surface.GetRevisionCounter(), 2u);
+
+    EXPECT_FALSE(surface.SetParameter(String("Frame"), Variant::FromBoolean(true), nullptr));
+    EXPECT_FALSE(surface.GetParameter(String("pivot"), value, nullptr));
+    EXPECT_EQ(surface.GetRevisionCounter(), 2u);
+
+    // The Plane keeps the base parameter and is never empty.
+    Plane plane;
+    EXPECT_FALSE(plane.IsEmpty());
+    EXPECT_FALSE(static_cast<Object&>(plane).IsEmpty());
+    EXPECT_TRUE(plane.SetParameter(String("Pivot"), Variant::FromTransform(Frame::Identity), nullptr));
+}
+
+TEST(PlaneTest, ShapeGeometry)
+{
+    Plane plane;
+    const Shape& shape = plane.GetShape();
+    float out[3];
+    shape.Position(out, SurfaceParameters{0.25f, 0.75f, 0, 0});
+    EXPECT_EQ(out[0], 0.25f);
+    EXPECT_EQ(out[1], 0.75f);
+    EXPECT_EQ(out[2], 0.0f);
+    shape.Normal(out, SurfaceParameters{});
+    EXPECT_EQ(out[2], 1.0f);
+    const float point[3] = {1, 2, 3};
+    EXPECT_EQ(shape.SignedDistance(point), 3.0f);
+    const SurfaceParameters located = shape.ParametersAtPoint(point);
+    EXPECT_EQ(located.u, 1.0f);
+    EXPECT_EQ(located.v, 2.0f);
+    EXPECT_EQ(located.face, 0u);
+    EXPECT_EQ(located.mode, 0u);
+
+    // A singular general frame only undoes the origin.
+    plane.toPlane = Frame{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 2, 3}, FrameMode::General};
+    shape.Position(out, SurfaceParameters{0.5f, 0.25f, 0, 0});
+    EXPECT_EQ(out[0], -0.5f);
+    EXPECT_EQ(out[1], -1.75f);
+    EXPECT_EQ(out[2], -3.0f);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// The scene collections that models read through the scene an object stack
+// names "Scene": the appearance proxies ("./Proxies/Appearance/") and the
+// models ("./Models/"). Header-only, so the model base reaches them without
+// linking the scene layer; the scene overrides the empty answers here.
+
+#include <cstdint>
+
+#include "core/foundation/String.h"
+#include "core/object/ObjectRef.h"
+
+namespace mireo {
+
+class SceneModelLists {
+public:
+    SceneModelLists() = default;
+    SceneModelLists(const SceneModelLists&) = default;
+    SceneModelLists& operator=(const SceneModelLists&) = default;
+    virtual ~SceneModelLists() = default;
+
+    // The index of the first of at most `limit` appearance proxies whose
+    // HasName matches, or -1.
+    virtual int32_t FindAppearanceIndexByName(const String& name, uint32_t limit) const
+    {
+        (void)name;
+        (void)limit;
+        return -1;
+    }
+    // The slot of appearance proxy `index`, null past the end.
+    virtual ObjectRef* GetAppearanceSlot(uint32_t index)
+    {
+        (void)index;
+        return nullptr;
+    }
+    virtual const ObjectRefArray& GetModels() const
+    {
+        static const ObjectRefArray none;
+        return none;
+    }
+};
+
+}  // namespace mireo

@@ -1,0 +1,121 @@
+#pragma once
+// "Triangular Mesh": the surface that holds an indexed triangle mesh. It is
+// its own render-time shape: the lists live in the TriangleMeshShape part,
+// so the shape queries work on the mesh data directly,
+// and GetShape hands out that part. References count on the Surface part;
+// the shape part's count word stays 0. The mesh adds the face subsets
+// ("Selection List %u") and bounding-box caches for the whole mesh and for
+// each selection list.
+
+#include <cstdint>
+
+#include "core/foundation/Mutex.h"
+#include "core/object/Surface.h"
+#include "scene/MeshLists.h"
+#include "scene/TriangleMeshShape.h"
+
+namespace mireo {
+
+class TriangularMesh : public Surface, public TriangleMeshShape {
+public:
+    static constexpr const char* kClassName = "Triangular Mesh";
+    static constexpr const char* kRevision = "$Revision: 1662 $";
+
+    // Module functions: factory (count word 0; the keeper takes the first
+    // reference), name and revision texts, and the kernel setter that keeps
+    // the kernel for warnings and installs the mesh build lock hook.
+    static Object* Create();
+    static const char* NameText() { return kClassName; }
+    static const char* RevisionText() { return kRevision; }
+    static bool SetKernel(Object* kernel);
+    // The kernel given to SetKernel, or null.
+    static Object* GetKernel();
+    // The process-wide recursive lock around the lazy edge builds, and the
+    // function SetKernel installs into MeshLockHook: locks on true.
+    static Mutex& MeshBuildLock();
+    static void LockMeshBuild(int enter);
+
+    TriangularMesh() = default;
+    // Deep copy by the Clone rule: lists at exactly their counts (borrowed
+    // ones stay borrowed), no edge tree, a new base attachment when the
+    // source has one; the revision counter starts at 0.
+    TriangularMesh(const TriangularMesh& other);
+    TriangularMesh& operator=(const TriangularMesh&) = delete;
+    ~TriangularMesh() override;
+
+    // Makes this mesh a copy of the source by the list assignment rule; the
+    // revision rises by one, the edge tree is dropped.
+    void Assign(const TriangularMesh& source);
+
+    String GetClassName() const override;
+    String GetRevision() const override;
+    // No vertices or no indices (overrides both bases).
+    bool IsEmpty() const override;
+    void Clone(ObjectRef& out) const override;
+
+    // Surface operations.
+    const Shape& GetShape() const override;
+    Shape& GetShape() override;
+    // F = index count / 3 (overrides both bases).
+    uint32_t FaceCount() const override;
+    // Bounds of selection list `selection`; an index at or above the number
+    // of lists gives the whole mesh. Cached per list.
+    bool GetSelectionBoundingBox(float minimum[3], float maximum[3], uint32_t selection) const override;
+    // Bounds of the whole mesh, cached; false (and the empty box written)
+    // when there are no vertices. Overrides both bases.
+    bool GetBounds(float minimum[3], float maximum[3]) const override;
+    // Nearest triangle hit by testing every face: (u, v, face, mode 1).
+    bool IntersectUV(const RaySegment& ray, Frame& hit, SurfaceParameters& out) const override;
+    uint32_t IntersectAllUV(const RaySegment& ray, Array<Frame>& hits, Array<SurfaceParameters>& out) const override;
+    bool Occluded(const RaySegment& ray) const override;
+    using TriangleMeshShape::Occluded;
+    // F as a real.
+    float PrimitiveCountEstimate() const override;
+    // Bakes the frame into vertices, normals and tangents; rebuilds a built
+    // edge table; empties the bounding-box caches. Always true.
+    bool ApplyTransform(const Frame& transform) override;
+    // The mesh operations of the shape part.
+    bool FlipNormals() override;
+    bool CorrectNormals() override;
+    bool WeldVertices(float tolerance, float mergeAngle, float blendAngle) override;
+    // IsSameSurfacePatch of the shape part.
+    bool IsSameFace(uint32_t a, uint32_t b) const override;
+    bool AcceptsShadingDirection(uint32_t face, const float direction[3], bool belowGeometric) const override;
+    bool IsConvexFace(uint32_t face, bool outward) const override;
+    float GetSafeOffset(uint32_t face, const float point[3], const float normal[3]) const override;
+    const Array<Point2DList>& GetMapChannelsConst() const override { return mapChannels; }
+    Array<Point2DList>& GetMapChannels() override { return mapChannels; }
+    const Array<IndexList>& GetSelectionListsConst() const override { return selectionLists; }
+    Array<IndexList>& GetSelectionLists() override { return selectionLists; }
+
+    // cornerNormals := normals present, their count differs from the vertex
+    // count and equals the index count. Writers that replace the vertex,
+    // normal or index list call it afterwards.
+    void UpdateNormalLayout();
+    // Empties the whole-mesh box and releases the per-list boxes.
+    void InvalidateBounds();
+    // Empties entry `index` of the per-list boxes when it exists.
+    void InvalidateSelectionBounds(uint32_t index);
+
+    // "Selection List %u": face numbers of each subset.
+    Array<IndexList> selectionLists;
+    // Caches: empty (invalid) until computed.
+    mutable MeshBox bounds = MeshBox::Empty();
+    mutable Array<MeshBox> selectionBounds;
+
+private:
+    const Point3D& Corner(uint32_t face, uint32_t k) const { return vertexList[indexList[3 * face + k]]; }
+    // Per corner when so laid out or when the normal count is not the
+    // vertex count; per vertex otherwise.
+    const Point3D& CornerNormal(uint32_t face, uint32_t k) const
+    {
+        const uint32_t position = 3 * face + k;
+        const bool perCorner = cornerNormals != 0 || normalList.Count() != vertexList.Count();
+        return normalList[perCorner ? position : indexList[position]];
+    }
+    // The nearest face the line meets within its limits, as (u, v, face,
+    // mode 1); a later face at the same distance replaces an earlier one.
+    bool NearestFace(const ShapeRay& line, SurfaceParameters& at) const;
+};
+
+}  // namespace mireo
