@@ -46,14 +46,7 @@ void AskModules(ObjectRefArray& list, const String& name, Variant& value)
 ObjectRef CreateModuleObject(ModuleRegistry& registry, const String& className)
 {
     ObjectRef object;
-    for (const ClassDescriptor& entry : registry.classes) {
-        if (entry.name != nullptr && className == entry.name) {
-            if (entry.factory != nullptr) {
-                object.InitNew(entry.factory());
-            }
-            break;
-        }
-    }
+    object.InitNew(registry.CreateObjectByName(className, ModuleRegistry::kAnyKind));
     return object;
 }
 

@@ -88,7 +88,7 @@ public:
     int32_t level = 5;
 };
 
-Object* MakeProbeModule()
+Object* MakeProbeModule(void*)
 {
     return new ProbeModule();
 }
@@ -276,7 +276,8 @@ TEST_F(KernelParametersTest, ExrMemberAndDefaults)
 TEST_F(KernelParametersTest, ModuleProbeUsesAFreshInstance)
 {
     auto registry = MakeRef<ModuleRegistry>();
-    registry->classes.Append(ClassDescriptor{"Probe Module", "1", KindObject, &MakeProbeModule});
+    registry->AddClass(ClassDescriptor::Make(
+        &MakeProbeModule, [] { return "Probe Module"; }, [] { return "1"; }, nullptr, nullptr, false));
     kernel.moduleRegistry = registry;
     EXPECT_EQ(Get("./Module/Probe Module/Level").IntegerValue(), 5);
     EXPECT_TRUE(Set("./Module/Probe Module/Level", Variant::FromInteger(9)));
