@@ -156,9 +156,9 @@ const Shape& TriangularMesh::GetShape() const { return static_cast<const Triangl
 Shape& TriangularMesh::GetShape() { return static_cast<TriangleMeshShape&>(*this); }
 uint32_t TriangularMesh::FaceCount() const { return TriangleMeshShape::FaceCount(); }
 
-bool TriangularMesh::GetBounds(float minimum[3], float maximum[3]) const
+bool TriangularMesh::GetBoundingBox(float minimum[3], float maximum[3]) const
 {
-    if (!bounds.IsValid() && !TriangleMeshShape::GetBounds(bounds.minimum, bounds.maximum)) {
+    if (!bounds.IsValid() && !GetBounds(bounds.minimum, bounds.maximum)) {
         bounds = MeshBox::Empty();
     }
     WriteBox(bounds, minimum, maximum);
@@ -168,7 +168,7 @@ bool TriangularMesh::GetBounds(float minimum[3], float maximum[3]) const
 bool TriangularMesh::GetSelectionBoundingBox(float minimum[3], float maximum[3], uint32_t selection) const
 {
     if (selection >= selectionLists.Count()) {
-        return GetBounds(minimum, maximum);
+        return GetBoundingBox(minimum, maximum);
     }
     const uint32_t needed = selection + 1;
     const uint32_t oldCount = selectionBounds.Count();

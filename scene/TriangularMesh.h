@@ -62,8 +62,8 @@ public:
     // of lists gives the whole mesh. Cached per list.
     bool GetSelectionBoundingBox(float minimum[3], float maximum[3], uint32_t selection) const override;
     // Bounds of the whole mesh, cached; false (and the empty box written)
-    // when there are no vertices. Overrides both bases.
-    bool GetBounds(float minimum[3], float maximum[3]) const override;
+    // when there are no vertices. The shape part's GetBounds computes anew.
+    bool GetBoundingBox(float minimum[3], float maximum[3]) const override;
     // Nearest triangle hit by testing every face: (u, v, face, mode 1).
     bool IntersectUV(const RaySegment& ray, Frame& hit, SurfaceParameters& out) const override;
     uint32_t IntersectAllUV(const RaySegment& ray, Array<Frame>& hits, Array<SurfaceParameters>& out) const override;

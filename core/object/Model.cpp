@@ -327,7 +327,7 @@ bool Model::GetBounds(float minimum[3], float maximum[3]) const
 bool Model::GetBoundingBox(float minimum[3], float maximum[3], const Frame* parent, int32_t) const
 {
     float low[3], high[3];
-    if (!OrDefault<Surface>(surface_).GetBounds(low, high)) {
+    if (!OrDefault<Surface>(surface_).GetBoundingBox(low, high)) {
         return false;
     }
     Frame placement = frame_;

@@ -2,6 +2,11 @@
 
 namespace mireo {
 
+Object* Plane::Create()
+{
+    return new Plane();
+}
+
 String Plane::GetClassName() const
 {
     return String(kClassName);
@@ -32,7 +37,7 @@ Shape& Plane::GetShape()
     return *this;
 }
 
-bool Plane::GetBounds(float minimum[3], float maximum[3]) const
+bool Plane::GetBoundingBox(float minimum[3], float maximum[3]) const
 {
     return PlaneShape::GetBounds(minimum, maximum);
 }

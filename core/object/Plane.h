@@ -14,6 +14,12 @@ public:
     static constexpr const char* kClassName = "Plane";
     static constexpr const char* kRevision = "$Revision: 61 $";
 
+    // Module functions of the class descriptor (no kernel setter): a new
+    // Plane with count word 0, the name and the revision texts.
+    static Object* Create();
+    static const char* NameText() { return kClassName; }
+    static const char* RevisionText() { return kRevision; }
+
     Plane() = default;
     // Label and surface members (the cached word included) and the shape's
     // frame and centre; the shape part starts unreferenced.
@@ -27,8 +33,8 @@ public:
 
     const Shape& GetShape() const override;
     Shape& GetShape() override;
-    // Same signature in both bases: overrides both with the shape's answer.
-    bool GetBounds(float minimum[3], float maximum[3]) const override;
+    // The shape's bounds: none.
+    bool GetBoundingBox(float minimum[3], float maximum[3]) const override;
     bool IntersectUV(const RaySegment& ray, Frame& hit, SurfaceParameters& out) const override;
     uint32_t IntersectAllUV(const RaySegment& ray, Array<Frame>& hits, Array<SurfaceParameters>& out) const override;
     bool Occluded(const RaySegment& ray) const override;

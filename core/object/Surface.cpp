@@ -110,7 +110,7 @@ bool Surface::GetSelectionBoundingBox(float[3], float[3], uint32_t) const
     return false;
 }
 
-bool Surface::GetBounds(float[3], float[3]) const
+bool Surface::GetBoundingBox(float[3], float[3]) const
 {
     return false;
 }

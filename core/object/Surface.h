@@ -47,7 +47,7 @@ public:
     virtual float Area(const Frame& placement) const;
     virtual bool GetSelectionBoundingBox(float minimum[3], float maximum[3], uint32_t selection) const;
     // Bounds in the surface's own space; false when there are none.
-    virtual bool GetBounds(float minimum[3], float maximum[3]) const;
+    virtual bool GetBoundingBox(float minimum[3], float maximum[3]) const;
     // Nearest hit: its frame, and its (u, v, face, mode) in out.
     virtual bool IntersectUV(const RaySegment& ray, Frame& hit, SurfaceParameters& out) const;
     // All hits: their frames, and their parameters in out; answers the count.

@@ -53,7 +53,7 @@ TEST(TriangularMeshTest, NewMeshIsEmpty)
     EXPECT_EQ(&mesh.GetMapChannels(), &mesh.mapChannels);
     EXPECT_EQ(&mesh.GetSelectionListsConst(), &mesh.selectionLists);
     float minimum[3], maximum[3];
-    EXPECT_FALSE(mesh.GetBounds(minimum, maximum));
+    EXPECT_FALSE(mesh.GetBoundingBox(minimum, maximum));
     ExpectBox(minimum, maximum, {FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX});
     Frame hit;
     SurfaceParameters at;
@@ -79,7 +79,7 @@ TEST(TriangularMeshTest, TrailingIndicesBelongToNoFace)
     EXPECT_FALSE(mesh.IsEmpty());
     // Bounds cover every vertex, referenced or not.
     float minimum[3], maximum[3];
-    ASSERT_TRUE(mesh.GetBounds(minimum, maximum));
+    ASSERT_TRUE(mesh.GetBoundingBox(minimum, maximum));
     ExpectBox(minimum, maximum, {0, 0, 0}, {2, 2, 2});
 }
 
@@ -89,7 +89,7 @@ TEST(TriangularMeshTest, ClosedCubeBoundsAndHits)
     MakeCube(mesh);
     EXPECT_EQ(mesh.PrimitiveCountEstimate(), 12.0f);
     float minimum[3], maximum[3];
-    ASSERT_TRUE(mesh.GetBounds(minimum, maximum));
+    ASSERT_TRUE(mesh.GetBoundingBox(minimum, maximum));
     ExpectBox(minimum, maximum, {-1, -1, -1}, {1, 1, 1});
 
     // From above through the centre: the +z side (faces 2, 3) first.
@@ -204,14 +204,16 @@ TEST(TriangularMeshTest, SelectionBoundingBoxes)
 
     // Cached boxes are served until invalidated.
     mesh.vertexList[0] = Point3D{-5, -5, -5};
-    ASSERT_TRUE(mesh.GetBounds(minimum, maximum));
+    ASSERT_TRUE(mesh.GetBoundingBox(minimum, maximum));
     EXPECT_EQ(minimum[0], -1.0f);
+    ASSERT_TRUE(mesh.GetShape().GetBounds(minimum, maximum));  // the shape computes anew
+    EXPECT_EQ(minimum[0], -5.0f);
     mesh.InvalidateSelectionBounds(2);
     EXPECT_FALSE(mesh.selectionBounds[2].IsValid());
     mesh.InvalidateSelectionBounds(40);  // no such entry: nothing happens
     mesh.InvalidateBounds();
     EXPECT_EQ(mesh.selectionBounds.Count(), 0u);
-    ASSERT_TRUE(mesh.GetBounds(minimum, maximum));
+    ASSERT_TRUE(mesh.GetBoundingBox(minimum, maximum));
     EXPECT_EQ(minimum[0], -5.0f);
 }
 
@@ -287,7 +289,7 @@ TEST(TriangularMeshTest, ApplyTransform)
     EXPECT_EQ(mesh.vertexList[2], (Point3D{1, 0, 3}));
     EXPECT_EQ(mesh.normalList[0], (Point3D{0, -2, 0}));
     EXPECT_EQ(mesh.normalList[1], (Point3D{0, -1, 0}));
-    ASSERT_TRUE(mesh.GetBounds(minimum, maximum));
+    ASSERT_TRUE(mesh.GetBoundingBox(minimum, maximum));
     ExpectBox(minimum, maximum, {0, 0, 2}, {1, 0, 3});
 
     // A shear (mode 3) keeps normals unit and perpendicular to the faces; a

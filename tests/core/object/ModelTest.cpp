@@ -297,7 +297,7 @@ TEST(ModelTest, SetLayerReachesEveryModelBelow)
 // A surface with a fixed box in its own coordinates.
 class BoxSurface : public Surface {
 public:
-    bool GetBounds(float minimum[3], float maximum[3]) const override
+    bool GetBoundingBox(float minimum[3], float maximum[3]) const override
     {
         for (int i = 0; i < 3; ++i) {
             minimum[i] = -1.0f;

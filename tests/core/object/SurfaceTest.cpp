@@ -36,7 +36,7 @@ TEST(SurfaceTest, BaseAnswersAsTheNullSurface)
     EXPECT_EQ(surface.GetFaceSubset(), nullptr);
     EXPECT_EQ(surface.PrimitiveCountEstimate(), 0.0f);
     float minimum[3] = {9, 9, 9}, maximum[3] = {9, 9, 9};
-    EXPECT_FALSE(surface.GetBounds(minimum, maximum));
+    EXPECT_FALSE(surface.GetBoundingBox(minimum, maximum));
     EXPECT_EQ(minimum[0], 9.0f);
     Frame hit;
     SurfaceParameters uv;
@@ -107,7 +107,7 @@ TEST(PlaneTest, NamesAndConstantAnswers)
     EXPECT_EQ(&plane.GetShape(), static_cast<Shape*>(&plane));
     EXPECT_EQ(plane.GetShape().GetShapeType(), 1u);
     float minimum[3], maximum[3];
-    EXPECT_FALSE(plane.GetBounds(minimum, maximum));
+    EXPECT_FALSE(plane.GetBoundingBox(minimum, maximum));
     // The unit parameter square, whatever the placement.
     EXPECT_NEAR(plane.Area(Frame::Identity), 1.0f, 1e-3f);
     Frame scaled;
@@ -269,6 +269,10 @@ TEST(SurfacePivotTest, PivotFromTransformTextOrOther)
     EXPECT_EQ(surface.GetRevisionCounter(), 2u);
 
     // The Plane keeps the base parameter and is never empty.
+    ObjectRef made;
+    made.InitNew(Plane::Create());
+    EXPECT_TRUE(made->GetClassName() == Plane::NameText());
+    EXPECT_TRUE(made->GetRevision() == Plane::RevisionText());
     Plane plane;
     EXPECT_FALSE(plane.IsEmpty());
     EXPECT_FALSE(static_cast<Object&>(plane).IsEmpty());
