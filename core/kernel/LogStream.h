@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/object/Ref.h"
 #include "core/object/RefCounted.h"
 #include "core/object/StaticDefault.h"
 
@@ -50,7 +51,9 @@ public:
     // 0 for the base; sinks that callers must recognise answer their own.
     virtual int32_t GetKind() const { return 0; }
     virtual void Flush() {}
-    virtual bool IsEnabled() const { return true; }
+    // A disabled stream ignores every write.
+    virtual void SetEnabled(bool value) { enabled = value; }
+    virtual bool IsEnabled() const { return enabled; }
 
     LogStream& operator<<(const char* text) { return WriteText(text); }
     LogStream& operator<<(uint32_t value) { return WriteUnsigned(value); }
@@ -58,6 +61,17 @@ public:
     LogStream& operator<<(char character) { return WriteChar(static_cast<unsigned char>(character)); }
     LogStream& operator<<(double value) { return WriteDouble(value); }
     LogStream& operator<<(float value) { return WriteFloat(value); }
+
+    // Puts a new silent stream (count word 6) into an empty slot, so logging
+    // never fails for want of a sink.
+    static void EnsureCreated(Ref<LogStream>& slot)
+    {
+        if (!slot) {
+            slot.InitNew(new LogStream());
+        }
+    }
+
+    bool enabled = true;
 };
 
 // The kernel's log stream when it has none.
