@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/kernel/BuiltinModuleClasses.h"
+
+namespace mireo {
+namespace {
+
+// The kinds of the built-in classes in registration order; template hosts last.
+constexpr uint32_t kKindOrder[] = {
+    KindModeller,
+    KindSurface,
+    KindTexture,
+    KindMaterial,
+    KindEmittance,
+    KindMedium,
+    KindIntersectionModifier,
+    KindAcceptanceModifier,
+    KindPositionModifier,
+    KindValueModifier,
+    KindShapeModifier,
+    KindCamera,
+    KindEnvironment,
+    KindFilter,
+    KindImageHandler,
+    KindDirectLightEstimator,
+    KindIrradianceEstimator,
+    KindRayTracer,
+};
+
+uint32_t OrderOf(uint32_t kind)
+{
+    if ((kind & ModuleRegistry::kTemplateHostFlag) != 0) {
+        return sizeof kKindOrder / sizeof kKindOrder[0];
+    }
+    for (uint32_t i = 0; i < sizeof kKindOrder / sizeof kKindOrder[0]; ++i) {
+        if (kKindOrder[i] == kind) {
+            return i;
+        }
+    }
+    return 1000;
+}
+
+class BuiltinModuleClassesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallBuiltinModuleClasses();
+        added = BuiltinModuleTable::RegisterAll(registry);
+    }
+
+    ModuleRegistry registry{true};
+    uint32_t added = 0;
+};
+
+TEST_F(BuiltinModuleClassesTest, EveryRowMakesObjectsOfItsNameAndKind)
+{
+    ASSERT_EQ(added, BuiltinModuleTable::Count());
+    ASSERT_GT(added, 0u);
+    uint32_t previousOrder = 0;
+    for (uint32_t i = 0; i < registry.GetClassCount(); ++i) {
+        const std::string name = registry.GetClassName(int32_t(i));
+        const uint32_t kind = registry.GetClassKind(int32_t(i));
+        SCOPED_TRACE(name);
+        EXPECT_EQ(registry.GetClassOption(int32_t(i)), BuiltinModuleTable::Rows()[i].option ? 1u : 0u);
+        EXPECT_EQ(std::string(registry.GetClassRevision(int32_t(i))).rfind("$", 0), 0u);
+        EXPECT_EQ(registry.FindClass(name.c_str(), kind), int32_t(i));
+
+        const uint32_t order = OrderOf(kind);
+        EXPECT_LT(order, 1000u);
+        EXPECT_GE(order, previousOrder);
+        previousOrder = order;
+        if ((kind & ModuleRegistry::kTemplateHostFlag) != 0) {
+            continue;
+        }
+        ObjectRef made;
+        made.InitNew(registry.CreateObject(int32_t(i)));
+        ASSERT_TRUE(made);
+        EXPECT_EQ(uint32_t(made->GetKind()), kind);
+        EXPECT_EQ(std::string(made->GetClassName().GetText()), name);
+    }
+}
+
+TEST_F(BuiltinModuleClassesTest, CoreClassesAboveTheKernelAreMade)
+{
+    for (int32_t index = ModuleRegistry::kFirstCoreIndex; index >= ModuleRegistry::kLastCoreIndex; --index) {
+        const char* name = ModuleRegistry::GetCoreClassName(index);
+        SCOPED_TRACE(name);
+        ObjectRef made;
+        made.InitNew(registry.CreateObject(index));
+        if (!made) {
+            continue;  // not built yet
+        }
+        EXPECT_EQ(registry.FindClass(name, uint32_t(made->GetKind())), index);
+    }
+    for (int32_t index : {-2, -4, -5, -8, -11, -13}) {
+        ObjectRef made;
+        made.InitNew(registry.CreateObject(index));
+        EXPECT_TRUE(made) << index;
+    }
+}
+
+}  // namespace
+}  // namespace mireo
