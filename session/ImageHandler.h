@@ -60,6 +60,12 @@ public:
         (void)image;
         return false;
     }
+    virtual bool WriteRgbaImage(const String& path, const PixelImage<Rgba8Pixel>& image)
+    {
+        (void)path;
+        (void)image;
+        return false;
+    }
 };
 
 // An empty entry of the kernel's image-handler list.

@@ -22,6 +22,13 @@ struct Rgb8Pixel {
     uint8_t blue = 0;
 };
 
+struct Rgba8Pixel {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    uint8_t alpha = 0;
+};
+
 struct FloatRgbPixel {
     float red = 0.0f;
     float green = 0.0f;

@@ -152,6 +152,7 @@ public:
     // first handler that succeeds. Paths are macro-expanded, except for the
     // two format tests.
     bool WriteRgbImage(const String& path, const ImageRGB8& image);
+    bool WriteRgbaImage(const String& path, const PixelImage<Rgba8Pixel>& image);
     bool ReadRgbImage(const String& path, ImageRGB8& image);
     bool ReadImageWithAlpha(const String& path, ImageRGB8& colour, PixelImage<uint8_t>& alpha);
     bool ReadFloatImage(const String& path, PixelImage<FloatRgbPixel>& image);

@@ -36,6 +36,13 @@ bool Kernel::WriteRgbImage(const String& path, const ImageRGB8& image)
                             [&](ImageHandler& handler) { return handler.WriteRgbImage(expanded, image); });
 }
 
+bool Kernel::WriteRgbaImage(const String& path, const PixelImage<Rgba8Pixel>& image)
+{
+    const String expanded = ExpandPathMacros(path);
+    return AskImageHandlers(imageHandlers, true,
+                            [&](ImageHandler& handler) { return handler.WriteRgbaImage(expanded, image); });
+}
+
 bool Kernel::ReadRgbImage(const String& path, ImageRGB8& image)
 {
     const String expanded = ExpandPathMacros(path);

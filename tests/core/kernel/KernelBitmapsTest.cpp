@@ -226,5 +226,49 @@ TEST_F(KernelBitmapsTest, RefreshDropsWhatNoTextureUses)
     EXPECT_EQ(kernel.bitmapList.Count(), 0u);
 }
 
+// Writes succeed for names that end as asked; records what it was given.
+class WritingHandler : public ImageHandler {
+public:
+    explicit WritingHandler(const char* suffix) : suffix_(suffix) {}
+    bool WriteRgbImage(const String& path, const ImageRGB8&) override
+    {
+        paths.push_back(path.GetText());
+        return path.EndsWith(suffix_);
+    }
+    std::vector<std::string> paths;
+
+private:
+    const char* suffix_;
+};
+
+TEST(KernelImageHandlersTest, AskedInListOrderUntilOneSucceeds)
+{
+    SetDataFolder(String("/data"));
+    Kernel kernel;
+    auto* exr = new WritingHandler(".exr");
+    auto* png = new WritingHandler(".png");
+    ObjectRef reference;
+    reference.InitNew(exr);
+    kernel.imageHandlers.Append(reference);
+    reference.ResetNew(new Object());  // not an image handler: declines
+    kernel.imageHandlers.Append(reference);
+    reference.ResetNew(png);
+    kernel.imageHandlers.Append(reference);
+    kernel.imageHandlers.Append(ObjectRef());
+
+    const ImageRGB8 image;
+    EXPECT_TRUE(kernel.WriteRgbImage(String("$DATA$/a.exr"), image));
+    EXPECT_TRUE(kernel.WriteRgbImage(String("$DATA$/a.png"), image));
+    EXPECT_EQ(exr->paths, (std::vector<std::string>{"/data/a.exr", "/data/a.png"}));
+    EXPECT_EQ(png->paths, (std::vector<std::string>{"/data/a.png"}));
+    EXPECT_FALSE(kernel.imageHandlers[3]);  // not reached yet
+    EXPECT_FALSE(kernel.IsRgbeFile(String("a.rgbe")));
+    EXPECT_FALSE(kernel.imageHandlers[3]);  // format tests skip empty positions
+    EXPECT_FALSE(kernel.WriteRgbImage(String("a.tga"), image));
+    ASSERT_TRUE(kernel.imageHandlers[3]);
+    EXPECT_EQ(kernel.imageHandlers[3]->GetKind(), KindImageHandler);
+    SetDataFolder(String());
+}
+
 }  // namespace
 }  // namespace mireo
