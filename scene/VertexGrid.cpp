@@ -7,74 +7,107 @@ namespace mireo {
 
 namespace {
 
+// Cell coordinates are often multiples of a power of two, so the product
+// is mixed down (the MurmurHash3 finaliser) before its low bits are used.
 uint64_t HashKey(const int64_t key[3])
 {
-    uint64_t h = uint64_t(key[0]) * 0x9E3779B97F4A7C15ull;
-    h ^= uint64_t(key[1]) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-    h ^= uint64_t(key[2]) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-    return h ^ (h >> 29);
+    uint64_t h = uint64_t(key[0]) * 0x9E3779B97F4A7C15ull ^ uint64_t(key[1]) * 0xC2B2AE3D27D4EB4Full ^
+                 uint64_t(key[2]) * 0x165667B19E3779F9ull;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
 }
 
 }  // namespace
 
-void VertexGrid::CellOf(const Point3D& p, int64_t key[3]) const
+uint64_t VertexGrid::CellOf(const Point3D& p, int64_t key[3], int side[3]) const
 {
     // Clamped well inside int64 so that the neighbours +-1 exist; points
     // that clamp together simply share a cell.
     constexpr double kLimit = 1099511627776.0;  // 2^40
     for (int i = 0; i < 3; ++i) {
-        double c = std::floor(double(p[i]) * scale_);
-        if (!(c > -kLimit)) c = -kLimit;
-        if (c > kLimit) c = kLimit;
-        key[i] = int64_t(c);
+        const double c = double(p[i]) * scale_;
+        double cell = std::floor(c);
+        side[i] = c - cell < 0.5 ? -1 : 1;
+        if (!(cell > -kLimit)) cell = -kLimit;
+        if (cell > kLimit) cell = kLimit;
+        key[i] = int64_t(cell);
+    }
+    return HashKey(key);
+}
+
+uint32_t VertexGrid::Find(uint64_t hash) const
+{
+    const uint32_t mask = slots_.Count() - 1;
+    for (uint32_t slot = uint32_t(hash) & mask;; slot = (slot + 1) & mask) {
+        const uint32_t bucket = slots_[slot];
+        if (bucket == kFree || hashes_[bucket] == hash) return bucket;
     }
 }
 
-uint32_t VertexGrid::Slot(const int64_t key[3]) const
+bool VertexGrid::Rehash(uint32_t capacity)
 {
-    const uint32_t mask = cells_.Count() - 1;
-    uint32_t slot = uint32_t(HashKey(key)) & mask;
-    while (cells_[slot].count != kFree &&
-           (cells_[slot].key[0] != key[0] || cells_[slot].key[1] != key[1] || cells_[slot].key[2] != key[2])) {
-        slot = (slot + 1) & mask;
+    if (!SizeList(slots_, capacity)) return false;
+    for (uint32_t& slot : slots_) slot = kFree;
+    const uint32_t mask = capacity - 1;
+    for (uint32_t bucket = 0; bucket < hashes_.Count(); ++bucket) {
+        uint32_t slot = uint32_t(hashes_[bucket]) & mask;
+        while (slots_[slot] != kFree) slot = (slot + 1) & mask;
+        slots_[slot] = bucket;
     }
-    return slot;
+    return true;
+}
+
+uint32_t VertexGrid::Insert(uint64_t hash)
+{
+    // Kept at most half full, so the table grows with the cells, not the vertices.
+    if (2 * (hashes_.Count() + 1) > slots_.Count() && !Rehash(2 * slots_.Count())) return kFree;
+    const uint32_t mask = slots_.Count() - 1;
+    uint32_t slot = uint32_t(hash) & mask;
+    for (;; slot = (slot + 1) & mask) {
+        const uint32_t bucket = slots_[slot];
+        if (bucket == kFree) break;
+        if (hashes_[bucket] == hash) return bucket;
+    }
+    if (!hashes_.Append(hash) || !count_.Append(0)) return kFree;
+    slots_[slot] = hashes_.Count() - 1;
+    return slots_[slot];
 }
 
 bool VertexGrid::Build(const Point3DList& vertices, float radius)
 {
     vertices_ = &vertices;
     radius2_ = radius * radius;
-    const double size = std::fabs(double(radius));
-    scale_ = size > 0.0 && std::isfinite(size) ? 1.0 / size : 0.0;
+    // A margin over twice the radius absorbs the rounding of the cell
+    // coordinates, so a neighbour never lies beyond the adjacent cell.
+    const double size = 2.02 * std::fabs(double(radius));
+    scale_ = size > 0.0 && std::isfinite(1.0 / size) ? 1.0 / size : 0.0;
     const uint32_t n = vertices.Count();
-    uint32_t capacity = 16;
-    while (capacity < 2u * n && capacity < 0x80000000u) capacity *= 2;
-    IndexList slotOf;
-    if (!SizeList(cells_, capacity) || !SizeList(order_, n) || !SizeList(slotOf, n)) return false;
-    for (Cell& cell : cells_) cell.count = kFree;
-    // Count the vertices of each cell, then lay the cells out in slot order.
+    IndexList bucketOf;
+    hashes_.SetCount(0);
+    count_.SetCount(0);
+    if (!Rehash(1024) || !SizeList(order_, n) || !SizeList(bucketOf, n)) return false;
+    // Count the vertices of each bucket, then lay the buckets out in order.
     for (uint32_t v = 0; v < n; ++v) {
         int64_t key[3];
-        CellOf(vertices[v], key);
-        const uint32_t slot = Slot(key);
-        Cell& cell = cells_[slot];
-        if (cell.count == kFree) {
-            cell = Cell{{key[0], key[1], key[2]}, 0, 0};
-        }
-        ++cell.count;
-        slotOf[v] = slot;
+        int side[3];
+        const uint32_t bucket = Insert(CellOf(vertices[v], key, side));
+        if (bucket == kFree) return false;
+        ++count_[bucket];
+        bucketOf[v] = bucket;
     }
+    if (!SizeList(first_, hashes_.Count())) return false;
     uint32_t next = 0;
-    for (Cell& cell : cells_) {
-        if (cell.count == kFree) continue;
-        cell.first = next;
-        next += cell.count;
-        cell.count = 0;
+    for (uint32_t bucket = 0; bucket < hashes_.Count(); ++bucket) {
+        first_[bucket] = next;
+        next += count_[bucket];
+        count_[bucket] = 0;
     }
     for (uint32_t v = 0; v < n; ++v) {
-        Cell& cell = cells_[slotOf[v]];
-        order_[cell.first + cell.count++] = v;
+        const uint32_t bucket = bucketOf[v];
+        order_[first_[bucket] + count_[bucket]++] = v;
     }
     return true;
 }
@@ -84,15 +117,23 @@ void VertexGrid::Search(uint32_t centre, uint32_t limit, Array<Neighbour>& found
     found.SetCount(0);
     const Point3D p = (*vertices_)[centre];
     int64_t key[3];
-    CellOf(p, key);
+    int side[3];
+    CellOf(p, key, side);
     const int reach = scale_ != 0.0 ? 1 : 0;
-    for (int dx = -reach; dx <= reach; ++dx) {
-        for (int dy = -reach; dy <= reach; ++dy) {
-            for (int dz = -reach; dz <= reach; ++dz) {
-                const int64_t near[3] = {key[0] + dx, key[1] + dy, key[2] + dz};
-                const Cell& cell = cells_[Slot(near)];
-                if (cell.count == kFree) continue;
-                for (uint32_t i = cell.first, end = cell.first + cell.count; i < end; ++i) {
+    // Cells whose hashes collide share a bucket; each bucket is read once.
+    uint32_t seen[8];
+    uint32_t seenCount = 0;
+    for (int dx = 0; dx <= reach; ++dx) {
+        for (int dy = 0; dy <= reach; ++dy) {
+            for (int dz = 0; dz <= reach; ++dz) {
+                const int64_t near[3] = {key[0] + dx * side[0], key[1] + dy * side[1], key[2] + dz * side[2]};
+                const uint32_t bucket = Find(HashKey(near));
+                if (bucket == kFree) continue;
+                bool again = false;
+                for (uint32_t k = 0; k < seenCount; ++k) again = again || seen[k] == bucket;
+                if (again) continue;
+                seen[seenCount++] = bucket;
+                for (uint32_t i = first_[bucket], end = i + count_[bucket]; i < end; ++i) {
                     const uint32_t v = order_[i];
                     const float d2 = LengthSquared((*vertices_)[v] - p);
                     if (d2 < radius2_) found.Append(Neighbour{v, d2});

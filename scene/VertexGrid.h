@@ -1,7 +1,8 @@
 #pragma once
-// Hash grid over a mesh's vertices for radius searches: cells of the search
-// radius, so the vertices within it lie in the 27 cells around a point's
-// own. Built once, read only afterwards.
+// Hash grid over a mesh's vertices for radius searches. The cells are a
+// little over twice the radius wide, so the vertices within the radius of a
+// point lie in the 2 x 2 x 2 cells on the point's side of its own cell.
+// Built once, read only afterwards.
 
 #include <cstdint>
 
@@ -25,21 +26,27 @@ public:
     void Search(uint32_t centre, uint32_t limit, Array<Neighbour>& found) const;
 
 private:
-    struct Cell {
-        int64_t key[3];
-        uint32_t first;  // into order
-        uint32_t count;  // kNone marks a free slot
-    };
     static constexpr uint32_t kFree = 0xFFFFFFFFu;
 
-    void CellOf(const Point3D& p, int64_t key[3]) const;
-    uint32_t Slot(const int64_t key[3]) const;  // the cell's slot or a free one
+    // The hashed cell coordinates of a point, and on which side of its
+    // cell's middle it lies along each axis (-1 or +1).
+    uint64_t CellOf(const Point3D& p, int64_t key[3], int side[3]) const;
+    // The bucket of a cell hash, or kFree.
+    uint32_t Find(uint64_t hash) const;
+    // The bucket of a cell hash, made when new; kFree without memory.
+    uint32_t Insert(uint64_t hash);
+    bool Rehash(uint32_t capacity);
 
     const Point3DList* vertices_ = nullptr;
     float radius2_ = 0.0f;
     double scale_ = 0.0;  // 1 / cell size; 0 puts every vertex in one cell
-    Array<Cell> cells_;   // open addressing, power-of-two size
-    IndexList order_;     // vertex indices grouped by cell, increasing within one
+    // Buckets by cell hash: cells whose hashes collide share a bucket, which
+    // only adds candidates that the distance test turns away.
+    IndexList slots_;          // open addressing into the buckets, power-of-two size
+    Array<uint64_t> hashes_;   // per bucket, in the order of their first vertex
+    IndexList first_;          // per bucket: its first entry of order_
+    IndexList count_;          // per bucket: its number of vertices
+    IndexList order_;          // vertex indices by bucket, increasing within one
 };
 
 }  // namespace mireo
