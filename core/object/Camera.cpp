@@ -73,8 +73,8 @@ RaySegment& Camera::GenerateRay(RaySegment& out, float, float, const Frame&) con
     return out;
 }
 
-RaySegment& Camera::GenerateLensRay(RaySegment& out, const float* x, const float* y, const Frame& cameraFrame,
-                                    const float*, float* lensPoint) const
+RaySegment& Camera::GenerateLensRay(RaySegment& out, float* x, float* y, const Frame& cameraFrame, Sampler*,
+                                    float* lensPoint) const
 {
     // A pinhole has its only lens point at the camera position.
     if (lensPoint != nullptr) {
@@ -86,15 +86,16 @@ RaySegment& Camera::GenerateLensRay(RaySegment& out, const float* x, const float
 }
 
 float Camera::ProjectToImage(const float*, const Frame&) const { return 0.0f; }
-float Camera::DefocusRadius(float) const { return 0.0f; }
+float Camera::DefocusRadius(const float*, const Frame&) const { return 0.0f; }
 int32_t Camera::LensSampleCount() const { return 1; }
 
-RaySegment& Camera::GenerateRayAtTime(RaySegment& out, float, float x, float y, const Frame& cameraFrame) const
+RaySegment& Camera::GenerateStratifiedLensRay(RaySegment& out, uint32_t, float column, float row,
+                                              const Frame& cameraFrame, Sampler*) const
 {
-    return GenerateRay(out, x, y, cameraFrame);
+    return GenerateRay(out, column, row, cameraFrame);
 }
 
-void Camera::LensPoint(float out[3], const Frame& cameraFrame) const
+void Camera::LensPoint(float out[3], const Frame& cameraFrame, Sampler*) const
 {
     out[0] = cameraFrame.origin[0];
     out[1] = cameraFrame.origin[1];
@@ -103,32 +104,23 @@ void Camera::LensPoint(float out[3], const Frame& cameraFrame) const
 
 float Camera::FocusDistance() const { return 1.0f; }
 float Camera::DepthOfField() const { return 0.1f; }
-bool Camera::GetFilmSize(float&, float&) const { return false; }
+bool Camera::GetFilmSize(float&, float&, float&) const { return false; }
 bool Camera::GetShift(float&, float&) const { return false; }
 float Camera::FNumber() const { return 1.0f; }
 float Camera::PixelSize() const { return 0.0f; }
 
-float Camera::NearSharpDistanceAtTime(float, float first, float second) const
-{
-    return NearSharpDistance(first, second);
-}
-
-float Camera::NearSharpDistance(float, float) const { return 0.0f; }
-
-float Camera::FarSharpDistanceAtTime(float, float first, float second) const
-{
-    return FarSharpDistance(first, second);
-}
-
-float Camera::FarSharpDistance(float, float) const { return FLT_MAX; }
+float Camera::NearSharpDistanceAtTime(float) const { return NearSharpDistance(); }
+float Camera::NearSharpDistance() const { return 0.0f; }
+float Camera::FarSharpDistanceAtTime(float) const { return FarSharpDistance(); }
+float Camera::FarSharpDistance() const { return FLT_MAX; }
 float Camera::ShutterTime() const { return 0.0f; }
-float Camera::ShutterOffset() const { return 0.0f; }
+float Camera::GetTime() const { return 0.0f; }
 bool Camera::HasLens() const { return true; }
 bool Camera::AutoFocus() const { return false; }
 
 bool Camera::ProjectPoint(const float*, const Frame&) const { return false; }
 
-bool Camera::ProjectPointThroughLens(const float point[3], const Frame& cameraFrame, const float*, float out[2]) const
+bool Camera::ProjectPointThroughLens(const float point[3], const Frame& cameraFrame, float*, float out[2]) const
 {
     return ProjectPointWithFrame(point, cameraFrame, out);
 }
@@ -176,8 +168,8 @@ void Camera::SwapYZ() { ApplyTransform(kSwapYZ); }
 void Camera::SetFocusDistance(float) {}
 void Camera::SetDepthOfField(float) {}
 void Camera::SetAutoFocus(bool) {}
-void Camera::SetFilmSize(float, float) {}
-void Camera::SetShutterSpeed(float) {}
+void Camera::SetFilmSize(float, float, float) {}
+void Camera::SetShutterTime(float) {}
 
 void Camera::UpdateMotion(float time)
 {
@@ -206,6 +198,43 @@ bool Camera::IsNearClipEnabled() const { return false; }
 bool Camera::IsFarClipEnabled() const { return false; }
 float Camera::NearClipDistance() const { return 1.0f; }
 float Camera::FarClipDistance() const { return 1000.0f; }
-uint32_t Camera::SectionCount() const { return 0; }
+const CameraSectionArray* Camera::GetSections() const { return nullptr; }
+
+void Camera::GetFrameAtTime(Frame& out, float time) const
+{
+    out = GetFrame();
+    if (motion_) {
+        static_cast<const PositionModifier*>(motion_.Get())->PlaceAtTime(out, Frame(out), time, 2);
+    }
+    if (!targetMotion_) {
+        return;
+    }
+    float target[3];
+    static_cast<const PositionModifier*>(targetMotion_.Get())->PositionAtTime(target, time);
+    float d[3] = {target[0] - out.origin[0], target[1] - out.origin[1], target[2] - out.origin[2]};
+    Frame::Normalize(d);
+    if (rollLock_) {
+        // Roll locked: the second axis is the up vector made perpendicular
+        // to the viewing direction.
+        const float du = Frame::Dot(d, up_);
+        float u[3] = {d[0] * du - up_[0], d[1] * du - up_[1], d[2] * du - up_[2]};
+        Frame::Normalize(u);
+        Frame::Cross(out.axisX, u, d);
+        for (int i = 0; i < 3; ++i) {
+            out.axisY[i] = u[i];
+            out.axisZ[i] = d[i];
+        }
+    } else {
+        const float ad = Frame::Dot(out.axisY, d);
+        float a[3] = {out.axisY[0] - d[0] * ad, out.axisY[1] - d[1] * ad, out.axisY[2] - d[2] * ad};
+        Frame::Normalize(a);
+        Frame::Cross(out.axisX, a, d);
+        for (int i = 0; i < 3; ++i) {
+            out.axisY[i] = a[i];
+            out.axisZ[i] = d[i];
+        }
+    }
+    out.mode = FrameMode::Orthonormal;
+}
 
 }  // namespace mireo

@@ -14,7 +14,9 @@
 namespace mireo {
 
 class PositionModifier;
+class Sampler;
 class ValueModifier;
+class CameraSectionArray;
 
 class Camera : public Object {
 public:
@@ -38,37 +40,50 @@ public:
     virtual bool GetSupersampling(int32_t& x, int32_t& y) const;
     virtual void SetSupersampling(int32_t x, int32_t y);
 
-    // Rays and lens.
+    // Rays and lens. Positions are pixels of the supersampled image; every
+    // operation uses the given frame, never the stored one. A null sampler
+    // draws from the process-wide generator.
     virtual RaySegment& GenerateRay(RaySegment& out, float x, float y, const Frame& cameraFrame) const;
-    // lensPoint, when given, receives the lens point the ray starts from.
-    virtual RaySegment& GenerateLensRay(RaySegment& out, const float* x, const float* y, const Frame& cameraFrame,
-                                        const float* lensSample, float* lensPoint) const;
+    // The sampled ray of one pixel sample: x and y come in as the pixel
+    // corner and go out jittered; lensPoint, when given, receives the lens
+    // point the ray starts from.
+    virtual RaySegment& GenerateLensRay(RaySegment& out, float* x, float* y, const Frame& cameraFrame,
+                                        Sampler* sampler, float* lensPoint) const;
+    // The density per steradian of the primary rays towards a world point.
     virtual float ProjectToImage(const float point[3], const Frame& cameraFrame) const;
-    virtual float DefocusRadius(float distance) const;
+    virtual float DefocusRadius(const float point[3], const Frame& cameraFrame) const;
     virtual int32_t LensSampleCount() const;
-    virtual RaySegment& GenerateRayAtTime(RaySegment& out, float time, float x, float y,
-                                          const Frame& cameraFrame) const;
-    virtual void LensPoint(float out[3], const Frame& cameraFrame) const;
+    // The ray through the pixel centre whose lens sample lies in lens cell k.
+    virtual RaySegment& GenerateStratifiedLensRay(RaySegment& out, uint32_t k, float column, float row,
+                                                  const Frame& cameraFrame, Sampler* sampler) const;
+    // One random point of the lens in world space.
+    virtual void LensPoint(float out[3], const Frame& cameraFrame, Sampler* sampler) const;
 
     // Optics.
     virtual float FocusDistance() const;
     virtual float DepthOfField() const;
-    virtual bool GetFilmSize(float& width, float& height) const;
+    virtual bool GetFilmSize(float& width, float& height, float& focalLength) const;
     virtual bool GetShift(float& x, float& y) const;
     virtual float FNumber() const;
     virtual float PixelSize() const;
-    virtual float NearSharpDistanceAtTime(float time, float first, float second) const;
-    virtual float NearSharpDistance(float first, float second) const;
-    virtual float FarSharpDistanceAtTime(float time, float first, float second) const;
-    virtual float FarSharpDistance(float first, float second) const;
+    virtual float NearSharpDistanceAtTime(float time) const;
+    virtual float NearSharpDistance() const;
+    virtual float FarSharpDistanceAtTime(float time) const;
+    virtual float FarSharpDistance() const;
+    // Exposure time in seconds.
     virtual float ShutterTime() const;
-    virtual float ShutterOffset() const;
+    virtual float GetTime() const;
     virtual bool HasLens() const;
     virtual bool AutoFocus() const;
 
-    // Projection of world points.
+    // Projection of world points. ProjectPoint tells whether a point is in
+    // view; ProjectPointWithFrame also gives its image position and
+    // ProjectPointInSection its position in units of the image size. Outputs
+    // (may be null) are written only on success.
     virtual bool ProjectPoint(const float point[3], const Frame& cameraFrame) const;
-    virtual bool ProjectPointThroughLens(const float point[3], const Frame& cameraFrame, const float lensPoint[3],
+    // Where the point lands seen through a lens point; a camera may move the
+    // lens point (a parallel film point).
+    virtual bool ProjectPointThroughLens(const float point[3], const Frame& cameraFrame, float lensPoint[3],
                                          float out[2]) const;
     virtual bool ProjectPointWithFrame(const float point[3], const Frame& cameraFrame, float out[2]) const;
     virtual bool ProjectPointInSection(const float point[3], const Frame& cameraFrame, float out[2]) const;
@@ -86,8 +101,9 @@ public:
     virtual void SetFocusDistance(float distance);
     virtual void SetDepthOfField(float depth);
     virtual void SetAutoFocus(bool enabled);
-    virtual void SetFilmSize(float width, float height);
-    virtual void SetShutterSpeed(float speed);
+    virtual void SetFilmSize(float width, float height, float focalLength);
+    // Exposure time in seconds.
+    virtual void SetShutterTime(float seconds);
     // Recomputes focus distance and depth of field at the time from their
     // modifiers, or the focus from the target motion.
     virtual void UpdateMotion(float time);
@@ -97,7 +113,12 @@ public:
     virtual bool IsFarClipEnabled() const;
     virtual float NearClipDistance() const;
     virtual float FarClipDistance() const;
-    virtual uint32_t SectionCount() const;
+    // The camera's section frames, or null.
+    virtual const CameraSectionArray* GetSections() const;
+
+    // The frame at a time: the stored frame moved by the position modifier,
+    // then aimed at the target position modifier when there is one.
+    void GetFrameAtTime(Frame& out, float time) const;
 
     // Reference slots: "Position Modifier", "Target Position Modifier",
     // "Focus Distance" and "Depth of Field" modifiers, interface appearance.
@@ -112,10 +133,15 @@ public:
     const ObjectRef& DepthOfFieldModifierSlot() const { return depthOfFieldModifier_; }
 
     const float* UpVector() const { return up_; }
+    bool IsCurrentView() const { return currentView_; }
+    bool IsRollLocked() const { return rollLock_; }
+    bool IsViewLocked() const { return locked_; }
 
 protected:
     Frame frame_ = Frame::Identity;
-    uint8_t viewFlags_[5] = {0, 1, 0, 0, 0};
+    bool currentView_ = false;
+    bool rollLock_ = false;
+    bool locked_ = false;
     float up_[3] = {0.0f, 0.0f, 1.0f};
     // Released last declared first: interface appearance, depth of field,
     // focus distance, target motion, motion.

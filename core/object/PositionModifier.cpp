@@ -1,5 +1,7 @@
 #include "core/object/PositionModifier.h"
 
+#include <cfloat>
+
 namespace mireo {
 
 PositionModifier::~PositionModifier() = default;
@@ -23,22 +25,22 @@ bool PositionModifier::RemoveKey(int32_t) { return false; }
 bool PositionModifier::RemoveAllKeys() { return false; }
 bool PositionModifier::MoveKey(int32_t, int32_t, float) { return false; }
 bool PositionModifier::HasKey(int32_t) const { return false; }
-bool PositionModifier::InterpolateAt(int32_t, Frame&, float) const { return false; }
+bool PositionModifier::SetArc(int32_t, const Frame&, float) { return false; }
 
 bool PositionModifier::IsSmooth() const { return false; }
 void PositionModifier::SetSmooth(bool) {}
-bool PositionModifier::GetFirstSetting() const { return false; }
-void PositionModifier::SetFirstSetting(bool) {}
-bool PositionModifier::GetSecondSetting() const { return false; }
-void PositionModifier::SetSecondSetting(bool) {}
+bool PositionModifier::IsClosed() const { return false; }
+void PositionModifier::SetClosed(bool) {}
+bool PositionModifier::IsPeriodic() const { return false; }
+void PositionModifier::SetPeriodic(bool) {}
 float PositionModifier::GetDuration() const { return 200.0f; }
 void PositionModifier::SetDuration(float) {}
-bool PositionModifier::StateQuery1() const { return false; }
-bool PositionModifier::StateQuery2() const { return false; }
-bool PositionModifier::StateQuery3() const { return false; }
-bool PositionModifier::StateQuery4() const { return false; }
-bool PositionModifier::StateQuery5() const { return false; }
-bool PositionModifier::StateQuery6() const { return false; }
+bool PositionModifier::IsTrackContainer() const { return false; }
+uint32_t PositionModifier::GetTrackCount() const { return 0; }
+ObjectRef* PositionModifier::GetTrackSlot(uint32_t) { return nullptr; }
+bool PositionModifier::SetTrack(uint32_t, const ObjectRef&) { return false; }
+uint32_t PositionModifier::GetActiveTrack() const { return 0; }
+bool PositionModifier::SetActiveTrack(uint32_t) { return false; }
 
 Frame& PositionModifier::FrameInFrame(Frame& out, const Frame& g, float time) const
 {
@@ -81,7 +83,37 @@ void PositionModifier::PositionAtTime(float out[3], float time) const
     out[2] = frame.origin[2];
 }
 
-bool PositionModifier::GetBoundsOverTime(float*, float*, float, float) const { return false; }
+void PositionModifier::GetSweptBounds(float minimum[3], float maximum[3], float startTime, float endTime,
+                                      const Frame& objectFrame, const Frame& motionFrame) const
+{
+    float low[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+    float high[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    for (float t = startTime; t <= endTime;) {
+        Frame moved;
+        FrameInFrame(moved, motionFrame, t);
+        Frame placed;
+        objectFrame.Compose(placed, moved);
+        for (int corner = 0; corner < 8; ++corner) {
+            const float p[3] = {(corner & 1) ? maximum[0] : minimum[0], (corner & 2) ? maximum[1] : minimum[1],
+                                (corner & 4) ? maximum[2] : minimum[2]};
+            float q[3];
+            placed.TransformPoint(q, p);
+            for (int i = 0; i < 3; ++i) {
+                low[i] = q[i] < low[i] ? q[i] : low[i];
+                high[i] = q[i] > high[i] ? q[i] : high[i];
+            }
+        }
+        const float next = t + 0.001f;
+        if (!(next > t)) {
+            break;  // a time too large to step from: one sample, no endless loop
+        }
+        t = next;
+    }
+    for (int i = 0; i < 3; ++i) {
+        minimum[i] = low[i];
+        maximum[i] = high[i];
+    }
+}
 void PositionModifier::ApplyTransform(const Frame&) {}
 void PositionModifier::ApplyPostTransform(const Frame&) {}
 

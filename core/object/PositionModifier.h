@@ -32,23 +32,28 @@ public:
     virtual bool RemoveAllKeys();
     virtual bool MoveKey(int32_t fromFrame, int32_t toFrame, float time);
     virtual bool HasKey(int32_t frameNumber) const;
-    virtual bool InterpolateAt(int32_t frameNumber, Frame& out, float time) const;
+    // Makes the segment that ends at the key an arc about the pivot's Z axis.
+    virtual bool SetArc(int32_t frameNumber, const Frame& pivot, float angleDegrees);
 
-    // Settings.
+    // Settings: a curved path; back to the first key; times outside the
+    // keys repeat.
     virtual bool IsSmooth() const;
     virtual void SetSmooth(bool smooth);
-    virtual bool GetFirstSetting() const;
-    virtual void SetFirstSetting(bool value);
-    virtual bool GetSecondSetting() const;
-    virtual void SetSecondSetting(bool value);
+    virtual bool IsClosed() const;
+    virtual void SetClosed(bool closed);
+    virtual bool IsPeriodic() const;
+    virtual void SetPeriodic(bool periodic);
     virtual float GetDuration() const;
     virtual void SetDuration(float duration);
-    virtual bool StateQuery1() const;
-    virtual bool StateQuery2() const;
-    virtual bool StateQuery3() const;
-    virtual bool StateQuery4() const;
-    virtual bool StateQuery5() const;
-    virtual bool StateQuery6() const;
+
+    // Tracks of a motion made of motions; the key operations address the
+    // active track. SetTrack with an index equal to the count appends.
+    virtual bool IsTrackContainer() const;
+    virtual uint32_t GetTrackCount() const;
+    virtual ObjectRef* GetTrackSlot(uint32_t index);
+    virtual bool SetTrack(uint32_t index, const ObjectRef& motion);
+    virtual uint32_t GetActiveTrack() const;
+    virtual bool SetActiveTrack(uint32_t index);
 
     // The motion defined in the coordinates of g, seen from outside:
     // g M(t) g^-1.
@@ -59,7 +64,10 @@ public:
     virtual Frame& FrameAtTime(Frame& out, float time) const;
     // The origin of M(t).
     virtual void PositionAtTime(float out[3], float time) const;
-    virtual bool GetBoundsOverTime(float minimum[3], float maximum[3], float startTime, float endTime) const;
+    // Replaces the box by the bounds of its corners mapped by objectFrame
+    // after the motion in motionFrame, sampled every 0.001 over the times.
+    virtual void GetSweptBounds(float minimum[3], float maximum[3], float startTime, float endTime,
+                                const Frame& objectFrame, const Frame& motionFrame) const;
     // Composes t onto the pre transform, or onto the post transform.
     virtual void ApplyTransform(const Frame& t);
     virtual void ApplyPostTransform(const Frame& t);

@@ -14,66 +14,20 @@ String ValueModifier::GetClassName() const
     return String("Null Value Modifier");
 }
 
-bool ValueModifier::Query1() const
-{
-    return false;
-}
-
-int32_t ValueModifier::GetKeyId(uint32_t) const
-{
-    return -1;
-}
-
-float ValueModifier::GetKeyTime(uint32_t) const
-{
-    return 0.0f;
-}
-
-float ValueModifier::GetKeyValue(uint32_t) const
-{
-    return 0.0f;
-}
-
-bool ValueModifier::Query5() const
-{
-    return false;
-}
-
-bool ValueModifier::Query6() const
-{
-    return false;
-}
-
-bool ValueModifier::Query7() const
-{
-    return false;
-}
-
-bool ValueModifier::Query8() const
-{
-    return false;
-}
-
-bool ValueModifier::Query9() const
-{
-    return false;
-}
-
-void ValueModifier::Setter10(bool) {}
-
-bool ValueModifier::Query11() const
-{
-    return false;
-}
-
-void ValueModifier::Setter12(bool) {}
-
-bool ValueModifier::Query13() const
-{
-    return false;
-}
-
-void ValueModifier::Setter14(bool) {}
+uint32_t ValueModifier::GetKeyCount() const { return 0; }
+uint32_t ValueModifier::GetKeyId(uint32_t) const { return 0xFFFFFFFFu; }
+float ValueModifier::GetKeyTime(uint32_t) const { return 0.0f; }
+float ValueModifier::GetKeyValue(uint32_t) const { return 0.0f; }
+bool ValueModifier::SetKey(uint32_t, float, float) { return false; }
+bool ValueModifier::RemoveKey(uint32_t) { return false; }
+bool ValueModifier::MoveKey(uint32_t, uint32_t, float) { return false; }
+bool ValueModifier::HasKey(uint32_t) const { return false; }
+bool ValueModifier::IsSmooth() const { return false; }
+void ValueModifier::SetSmooth(bool) {}
+bool ValueModifier::IsClosed() const { return false; }
+void ValueModifier::SetClosed(bool) {}
+bool ValueModifier::IsPeriodic() const { return false; }
+void ValueModifier::SetPeriodic(bool) {}
 
 float ValueModifier::GetDuration() const
 {

@@ -92,7 +92,8 @@ TEST(CameraTest, BaseAnswers)
     EXPECT_EQ(camera.FNumber(), 1.0f);
     EXPECT_EQ(camera.PixelSize(), 0.0f);
     EXPECT_EQ(camera.LensSampleCount(), 1);
-    EXPECT_EQ(camera.DefocusRadius(5.0f), 0.0f);
+    const float far[3] = {0, 0, 5};
+    EXPECT_EQ(camera.DefocusRadius(far, Frame::Identity), 0.0f);
     EXPECT_TRUE(camera.HasLens());
     EXPECT_FALSE(camera.AutoFocus());
     EXPECT_EQ(camera.ShutterTime(), 0.0f);
@@ -100,11 +101,16 @@ TEST(CameraTest, BaseAnswers)
     EXPECT_FALSE(camera.IsFarClipEnabled());
     EXPECT_EQ(camera.NearClipDistance(), 1.0f);
     EXPECT_EQ(camera.FarClipDistance(), 1000.0f);
-    EXPECT_EQ(camera.SectionCount(), 0u);
+    EXPECT_TRUE(camera.GetSections() == nullptr);
+    EXPECT_EQ(camera.GetTime(), 0.0f);
+    float filmWidth = 7, filmHeight = 7, focal = 7;
+    EXPECT_FALSE(camera.GetFilmSize(filmWidth, filmHeight, focal));
+    EXPECT_EQ(filmWidth, 7.0f);
     const float point[3] = {1, 2, 3};
+    float lens[3] = {1, 2, 3};
     float projected[2] = {7, 7};
     EXPECT_FALSE(camera.ProjectPoint(point, Frame::Identity));
-    EXPECT_FALSE(camera.ProjectPointThroughLens(point, Frame::Identity, point, projected));
+    EXPECT_FALSE(camera.ProjectPointThroughLens(point, Frame::Identity, lens, projected));
     EXPECT_EQ(camera.PointDepth(point, Frame::Identity), 0.0f);
     EXPECT_EQ(camera.GetFrame().mode, FrameMode::Orthonormal);
     EXPECT_EQ(camera.UpVector()[2], 1.0f);
@@ -122,8 +128,8 @@ TEST(CameraTest, EverythingIsSharpWhateverTheTime)
 {
     Camera camera;
     for (float time : {-1.0f, 0.0f, 12.5f}) {
-        EXPECT_EQ(camera.NearSharpDistanceAtTime(time, 1.0f, 2.0f), 0.0f);
-        EXPECT_EQ(camera.FarSharpDistanceAtTime(time, 1.0f, 2.0f), FLT_MAX);
+        EXPECT_EQ(camera.NearSharpDistanceAtTime(time), 0.0f);
+        EXPECT_EQ(camera.FarSharpDistanceAtTime(time), FLT_MAX);
     }
 }
 
@@ -175,9 +181,9 @@ TEST(CameraTest, RaysOfThePinholeBase)
     ray.kind = 9;
     ExpectFixedRay(camera.GenerateRay(ray, 0.3f, 0.7f, frame));
     ray.unbounded = 1;
-    ExpectFixedRay(camera.GenerateRayAtTime(ray, 3.0f, 0.3f, 0.7f, frame));
+    ExpectFixedRay(camera.GenerateStratifiedLensRay(ray, 3, 0.3f, 0.7f, frame, nullptr));
 
-    const float x = 0.5f, y = 0.5f;
+    float x = 0.5f, y = 0.5f;
     ray = RaySegment{};
     ray.kind = 5;
     EXPECT_EQ(&camera.GenerateLensRay(ray, &x, &y, frame, nullptr, nullptr), &ray);
@@ -187,7 +193,8 @@ TEST(CameraTest, RaysOfThePinholeBase)
     EXPECT_EQ(lens[0], 4.0f);
     EXPECT_EQ(lens[1], 5.0f);
     float point[3];
-    camera.LensPoint(point, frame);
+    camera.LensPoint(point, frame, nullptr);
+    EXPECT_EQ(x, 0.5f);  // no jitter
     EXPECT_EQ(point[0], 4.0f);
 }
 

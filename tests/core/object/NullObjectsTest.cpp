@@ -257,7 +257,7 @@ TEST(NullObjectTest, ValueModifierPassesValuesThrough)
 {
     ValueModifier modifier;
     EXPECT_EQ(modifier.ModifyValue(3.0f, 42.5f), 42.5f);
-    EXPECT_EQ(modifier.GetKeyId(0), -1);
+    EXPECT_EQ(modifier.GetKeyId(0), 0xFFFFFFFFu);
     EXPECT_EQ(modifier.GetKeyTime(0), 0.0f);
     EXPECT_EQ(modifier.GetKeyValue(0), 0.0f);
     EXPECT_EQ(modifier.GetDuration(), 200.0f);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <cmath>
 
 namespace mireo {
@@ -72,14 +74,65 @@ TEST(PositionModifierTest, NullMotionAnswers)
     EXPECT_FALSE(motion.RemoveAllKeys());
     EXPECT_FALSE(motion.MoveKey(1, 2, 0.5f));
     EXPECT_FALSE(motion.HasKey(0));
-    Frame out = GeneralFrame();
-    EXPECT_FALSE(motion.InterpolateAt(0, out, 0.0f));
-    EXPECT_FALSE(motion.IsSmooth());
+    EXPECT_FALSE(motion.SetArc(0, GeneralFrame(), 90.0f));
+    motion.SetSmooth(true);
+    motion.SetClosed(true);
+    motion.SetPeriodic(true);
+    EXPECT_FALSE(motion.IsSmooth() || motion.IsClosed() || motion.IsPeriodic());
     EXPECT_EQ(motion.GetDuration(), 200.0f);
     motion.SetDuration(5.0f);
     EXPECT_EQ(motion.GetDuration(), 200.0f);
-    float minimum[3], maximum[3];
-    EXPECT_FALSE(motion.GetBoundsOverTime(minimum, maximum, 0.0f, 1.0f));
+    EXPECT_FALSE(motion.IsTrackContainer());
+    EXPECT_EQ(motion.GetTrackCount(), 0u);
+    EXPECT_EQ(motion.GetTrackSlot(0), nullptr);
+    EXPECT_FALSE(motion.SetTrack(0, ObjectRef()));
+    EXPECT_EQ(motion.GetActiveTrack(), 0u);
+    EXPECT_FALSE(motion.SetActiveTrack(0));
+}
+
+// A motion that translates by (1, 0, 0) times the time.
+class SlidingMotion : public PositionModifier {
+public:
+    Frame& FrameAtTime(Frame& out, float time) const override
+    {
+        out = Frame::Identity;
+        out.origin[0] = time;
+        return out;
+    }
+};
+
+TEST(PositionModifierTest, TransformInARotatedFrameTurnsTheTranslation)
+{
+    SlidingMotion motion;
+    Frame out;
+    motion.FrameInFrame(out, RotationZ(float(M_PI / 2), 0, 0, 0), 1.0f);
+    EXPECT_NEAR(out.origin[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(out.origin[1], 1.0f, 1e-6f);
+}
+
+TEST(PositionModifierTest, SweptBoundsCoverEverySampledTime)
+{
+    SlidingMotion motion;
+    float minimum[3] = {0, 0, 0};
+    float maximum[3] = {1, 1, 1};
+    Frame object = Frame::Identity;
+    object.origin[2] = 5.0f;
+    motion.GetSweptBounds(minimum, maximum, 0.0f, 2.0f, object, Frame::Identity);
+    EXPECT_NEAR(minimum[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(maximum[0], 3.0f, 0.002f);
+    EXPECT_EQ(minimum[2], 5.0f);
+    EXPECT_EQ(maximum[2], 6.0f);
+
+    // A reversed time range empties the box.
+    motion.GetSweptBounds(minimum, maximum, 1.0f, 0.0f, object, Frame::Identity);
+    EXPECT_EQ(minimum[0], FLT_MAX);
+    EXPECT_EQ(maximum[1], -FLT_MAX);
+
+    // A time too large to step from is sampled once instead of forever.
+    float low[3] = {0, 0, 0}, high[3] = {1, 1, 1};
+    PositionModifier().GetSweptBounds(low, high, 1e30f, 2e30f, Frame::Identity, Frame::Identity);
+    EXPECT_EQ(low[0], 0.0f);
+    EXPECT_EQ(high[0], 1.0f);
 }
 
 TEST(PositionModifierTest, NullMotionIsTheIdentityAtEveryTime)
