@@ -22,6 +22,11 @@ void ConsoleLogSink::Deliver(const String& text)
         lock_.Unlock();
         return;
     }
+    Show(text);
+}
+
+void ConsoleLogSink::Show(const String& text)
+{
     if (textView_ != nullptr) {
         const std::wstring wide = WideText::FromUtf8(text);
         textView_->AppendText(wide.data(), wide.size());
@@ -83,10 +88,7 @@ void ConsoleLogSink::Flush()
     }
     lock_.Lock();
     for (const String& text : pending_) {
-        if (textView_ != nullptr) {
-            const std::wstring wide = WideText::FromUtf8(text);
-            textView_->AppendText(wide.data(), wide.size());
-        }
+        Show(text);
     }
     pending_.SetCount(0);
     queued_.store(0, std::memory_order_relaxed);

@@ -56,6 +56,8 @@ public:
 
 private:
     void Deliver(const String& text);
+    // Appends the text to the text view.
+    void Show(const String& text);
 
     TextView* textView_;
     mutable Mutex lock_;

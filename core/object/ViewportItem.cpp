@@ -219,28 +219,28 @@ bool ViewportItem::CallItemHook(int32_t value)
     return itemHook(value, this, itemHookContext) != 0;
 }
 
-bool ViewportItem::SetMotionKey(int32_t frameNumber, float time, const Frame& frame)
+PositionModifier* ViewportItem::MotionForKeys()
 {
     ObjectRef* slot = GetLinkedObjectSlot();
     if (slot == nullptr) {
-        return false;
+        return nullptr;
     }
     if (slot->IsEmpty()) {
         slot->InitNew(new PositionModifier());
     }
-    return static_cast<PositionModifier*>(slot->Get())->SetKey(frameNumber, time, frame);
+    return static_cast<PositionModifier*>(slot->Get());
+}
+
+bool ViewportItem::SetMotionKey(int32_t frameNumber, float time, const Frame& frame)
+{
+    PositionModifier* motion = MotionForKeys();
+    return motion != nullptr && motion->SetKey(frameNumber, time, frame);
 }
 
 bool ViewportItem::MoveMotionKey(int32_t fromFrame, int32_t toFrame, float time)
 {
-    ObjectRef* slot = GetLinkedObjectSlot();
-    if (slot == nullptr) {
-        return false;
-    }
-    if (slot->IsEmpty()) {
-        slot->InitNew(new PositionModifier());
-    }
-    return static_cast<PositionModifier*>(slot->Get())->MoveKey(fromFrame, toFrame, time);
+    PositionModifier* motion = MotionForKeys();
+    return motion != nullptr && motion->MoveKey(fromFrame, toFrame, time);
 }
 
 bool ViewportItem::RemoveMotionKey(int32_t frameNumber)

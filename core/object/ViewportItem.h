@@ -22,6 +22,7 @@ namespace mireo {
 class ViewportDrawContext;
 class ViewportView;
 class Object;
+class PositionModifier;
 class ViewportItem;
 
 using ViewportItemRef = Ref<ViewportItem>;
@@ -149,6 +150,9 @@ protected:
     ViewportItem* parent_ = nullptr;
 
 private:
+    // The linked motion, a new null motion when the slot is empty; null
+    // when the item has no linked object.
+    PositionModifier* MotionForKeys();
     // The linked motion after a key removal: cleared when now empty.
     bool AfterKeyRemoval(bool removed);
 };
