@@ -118,6 +118,7 @@ void ExrConfiguration::Assign(const ExrConfiguration& source)
         return;
     }
     Object::operator=(source);
+    RaiseRevision();
     std::memcpy(channelBits, source.channelBits, kChannelCount);
     forceRgb = source.forceRgb;
     flags = source.flags;

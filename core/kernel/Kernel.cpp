@@ -110,6 +110,7 @@ Kernel& Kernel::operator=(const Kernel& source)
         return *this;
     }
     Object::operator=(source);
+    RaiseRevision();
     logStream = source.logStream;
     moduleRegistry = source.moduleRegistry;
     for (uint32_t list = 0; list < KernelModuleListCount; ++list) {
@@ -329,9 +330,7 @@ void Kernel::CleanUp(bool removeUnusedBitmaps, bool modelProxies, bool surfacePr
 
 LogStream& Kernel::GetLogStream()
 {
-    if (!logStream) {
-        logStream.InitNew(new LogStream());
-    }
+    LogStream::EnsureCreated(logStream);
     return *logStream;
 }
 

@@ -113,6 +113,7 @@ TEST_F(ExrConfigurationTest, CommitAndTheDefaultsCopies)
     configuration.SetName(String("new"));
     assigned.Assign(configuration);
     EXPECT_EQ(std::string(assigned.GetLabel().GetText()), "new");
+    EXPECT_EQ(assigned.GetRevisionCounter(), 1u);
     EXPECT_EQ(assigned.forceRgb, 1);
 }
 

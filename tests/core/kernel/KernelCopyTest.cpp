@@ -90,6 +90,7 @@ TEST(KernelCopyTest, AssignmentTakesTheSourceMembers)
     const ObjectRef old = NewObject(new RayTracer());
     target.AddRayTracer(old);
     target = source;
+    EXPECT_EQ(target.GetRevisionCounter(), 1u);
     EXPECT_EQ(References(old), 1u);
     EXPECT_EQ(target.rayTracers.Count(), 1u);
     EXPECT_EQ(target.rayTracers[0], source.rayTracers[0]);
