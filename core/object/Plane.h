@@ -3,6 +3,7 @@
 // PlaneShape. Its ray queries answer hits in plane coordinates.
 
 #include <cstdint>
+#include <new>
 
 #include "core/object/Surface.h"
 #include "shading/PlaneShape.h"
@@ -44,5 +45,12 @@ private:
     // (u, v, 0, 0): the first two plane coordinates of a hit point.
     SurfaceParameters PlaneCoordinates(const float point[3]) const;
 };
+
+// A new Plane at the identity placement (surface and shape frames copies of
+// Frame::Identity), in its only reference; empty when it cannot be made.
+inline void MakePlane(ObjectRef& out)
+{
+    out.ResetNew(new (std::nothrow) Plane());
+}
 
 }  // namespace mireo
