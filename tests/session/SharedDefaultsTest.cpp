@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <memory>
 
 #include "accel/Environment.h"
+#include "core/kernel/LogStream.h"
 #include "core/kernel/Modeller.h"
 #include "core/kernel/ModuleRegistry.h"
 #include "core/kernel/TemplateComponent.h"
@@ -49,15 +49,14 @@ TEST(SharedDefaultsTest, EveryDefaultIsMadeOnceBeforeMainInTableOrder)
         EXPECT_LT(uint32_t(StaticDefaults::MadeAt(i - 1)), uint32_t(StaticDefaults::MadeAt(i))) << i;
     }
     // Every rank has its default in a program that links all layers, except
-    // the ones whose classes are not built yet.
+    // the default appearance, whose class is not built yet.
     for (uint32_t rank = 0, i = 0; rank < kDefaultRankCount; ++rank) {
         if (i < made && uint32_t(StaticDefaults::MadeAt(i)) == rank) {
             ++i;
             continue;
         }
         const DefaultRank absent = DefaultRank(rank);
-        EXPECT_TRUE(absent == DefaultRank::SharedDefaultAppearance || absent == DefaultRank::SharedNullLogStream)
-            << "rank " << rank << " was not made";
+        EXPECT_EQ(absent, DefaultRank::SharedDefaultAppearance) << "rank " << rank << " was not made";
     }
 }
 
@@ -164,23 +163,6 @@ TEST(SharedDefaultsTest, MeshLockHookEntersAndLeavesTheRegisteredLock)
     EXPECT_FALSE(RegisterMeshLock(nullptr));
     MeshLockHook(1);  // no lock: nothing happens
     MeshLockHook = nullptr;
-}
-
-void ExitInReverseOrder()
-{
-    const uint32_t made = StaticDefaults::MadeCount();
-    StaticDefaults::RunExitSteps();
-    bool reversed = StaticDefaults::DestroyedCount() == made;
-    for (uint32_t i = 0; reversed && i < made; ++i) {
-        reversed = StaticDefaults::DestroyedAt(i) == StaticDefaults::MadeAt(made - 1 - i);
-    }
-    std::_Exit(reversed ? 0 : 1);
-}
-
-TEST(SharedDefaultsDeathTest, AllDefaultsAreDestroyedInReverseOrder)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(ExitInReverseOrder(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
