@@ -147,4 +147,234 @@ uint32_t ShapeProxy::GetShapeType() const
     return kShapeType;
 }
 
+void ShapeProxy::GetFundamentalForms(const SurfaceParameters& at, float forms[4], float basis[2][3]) const
+{
+    return inner ? inner->GetFundamentalForms(at, forms, basis) : Shape::GetFundamentalForms(at, forms, basis);
+}
+
+float ShapeProxy::MeanCurvature(const SurfaceParameters& at) const
+{
+    return inner ? inner->MeanCurvature(at) : Shape::MeanCurvature(at);
+}
+
+float ShapeProxy::GaussianCurvature(const SurfaceParameters& at) const
+{
+    return inner ? inner->GaussianCurvature(at) : Shape::GaussianCurvature(at);
+}
+
+float ShapeProxy::FaceCurvature(uint32_t face, const Frame& frame) const
+{
+    return inner ? inner->FaceCurvature(face, frame) : Shape::FaceCurvature(face, frame);
+}
+
+bool ShapeProxy::GetFaceBounds(float minimum[3], float maximum[3], const UIntArray& faces) const
+{
+    return inner ? inner->GetFaceBounds(minimum, maximum, faces) : Shape::GetFaceBounds(minimum, maximum, faces);
+}
+
+void ShapeProxy::Centre(float out[3]) const
+{
+    return inner ? inner->Centre(out) : Shape::Centre(out);
+}
+
+bool ShapeProxy::IntersectFace(const ShapeRay& ray, Frame& hit, uint32_t& face) const
+{
+    return inner ? inner->IntersectFace(ray, hit, face) : Shape::IntersectFace(ray, hit, face);
+}
+
+uint32_t ShapeProxy::IntersectAllFaces(const ShapeRay& ray, Array<Frame>& hits, UIntArray& faces) const
+{
+    return inner ? inner->IntersectAllFaces(ray, hits, faces) : Shape::IntersectAllFaces(ray, hits, faces);
+}
+
+bool ShapeProxy::SilhouetteDistance(const ShapeRay& ray, float limit, float& distance) const
+{
+    return inner ? inner->SilhouetteDistance(ray, limit, distance) : Shape::SilhouetteDistance(ray, limit, distance);
+}
+
+SurfaceParameters ShapeProxy::ParameterAtInFace(const float point[3], uint32_t face) const
+{
+    return inner ? inner->ParameterAtInFace(point, face) : Shape::ParameterAtInFace(point, face);
+}
+
+SurfaceParameters ShapeProxy::UniformParameterAt(const float point[3]) const
+{
+    return inner ? inner->UniformParameterAt(point) : Shape::UniformParameterAt(point);
+}
+
+SurfaceParameters ShapeProxy::Locate(const float point[3]) const
+{
+    return inner ? inner->Locate(point) : Shape::Locate(point);
+}
+
+SurfaceParameters ShapeProxy::LocateInFace(const float point[3], uint32_t face) const
+{
+    return inner ? inner->LocateInFace(point, face) : Shape::LocateInFace(point, face);
+}
+
+SurfaceParameters ShapeProxy::LocateUniform(const float point[3]) const
+{
+    return inner ? inner->LocateUniform(point) : Shape::LocateUniform(point);
+}
+
+bool ShapeProxy::IsValidParameter(const SurfaceParameters& at) const
+{
+    return inner ? inner->IsValidParameter(at) : Shape::IsValidParameter(at);
+}
+
+void ShapeProxy::TextureCoordinates(float out[2], const SurfaceParameters& at, uint32_t channel, float* area) const
+{
+    return inner ? inner->TextureCoordinates(out, at, channel, area) : Shape::TextureCoordinates(out, at, channel, area);
+}
+
+bool ShapeProxy::HasElements() const
+{
+    return inner ? inner->HasElements() : Shape::HasElements();
+}
+
+uint32_t ShapeProxy::VertexCount() const
+{
+    return inner ? inner->VertexCount() : Shape::VertexCount();
+}
+
+void ShapeProxy::GetVertex(uint32_t index, float out[3]) const
+{
+    return inner ? inner->GetVertex(index, out) : Shape::GetVertex(index, out);
+}
+
+uint32_t ShapeProxy::FaceVertexCount(uint32_t face) const
+{
+    return inner ? inner->FaceVertexCount(face) : Shape::FaceVertexCount(face);
+}
+
+uint32_t ShapeProxy::GetFaceIndices(uint32_t face, uint32_t out[3]) const
+{
+    return inner ? inner->GetFaceIndices(face, out) : Shape::GetFaceIndices(face, out);
+}
+
+void ShapeProxy::FaceCentre(uint32_t face, float out[3]) const
+{
+    return inner ? inner->FaceCentre(face, out) : Shape::FaceCentre(face, out);
+}
+
+uint32_t ShapeProxy::EdgeCount() const
+{
+    return inner ? inner->EdgeCount() : Shape::EdgeCount();
+}
+
+uint32_t ShapeProxy::FaceEdgeCount(uint32_t face) const
+{
+    return inner ? inner->FaceEdgeCount(face) : Shape::FaceEdgeCount(face);
+}
+
+uint32_t ShapeProxy::GetFaceEdges(uint32_t face, uint32_t out[3]) const
+{
+    return inner ? inner->GetFaceEdges(face, out) : Shape::GetFaceEdges(face, out);
+}
+
+bool ShapeProxy::GetEdgeIndices(uint32_t edge, uint32_t& v0, uint32_t& v1) const
+{
+    return inner ? inner->GetEdgeIndices(edge, v0, v1) : Shape::GetEdgeIndices(edge, v0, v1);
+}
+
+bool ShapeProxy::GetEdgeVertices(uint32_t edge, float a[3], float b[3]) const
+{
+    return inner ? inner->GetEdgeVertices(edge, a, b) : Shape::GetEdgeVertices(edge, a, b);
+}
+
+uint32_t ShapeProxy::EdgeFaceCount(uint32_t edge) const
+{
+    return inner ? inner->EdgeFaceCount(edge) : Shape::EdgeFaceCount(edge);
+}
+
+uint32_t ShapeProxy::GetEdgeFaces(uint32_t edge, uint32_t out[2]) const
+{
+    return inner ? inner->GetEdgeFaces(edge, out) : Shape::GetEdgeFaces(edge, out);
+}
+
+bool ShapeProxy::IsSilhouetteEdge(uint32_t edge, const float point[3]) const
+{
+    return inner ? inner->IsSilhouetteEdge(edge, point) : Shape::IsSilhouetteEdge(edge, point);
+}
+
+uint32_t ShapeProxy::NormalCount() const
+{
+    return inner ? inner->NormalCount() : Shape::NormalCount();
+}
+
+bool ShapeProxy::HasNormals() const
+{
+    return inner ? inner->HasNormals() : Shape::HasNormals();
+}
+
+bool ShapeProxy::HasVertexNormals() const
+{
+    return inner ? inner->HasVertexNormals() : Shape::HasVertexNormals();
+}
+
+bool ShapeProxy::HasCornerNormals() const
+{
+    return inner ? inner->HasCornerNormals() : Shape::HasCornerNormals();
+}
+
+void ShapeProxy::GetNormal(uint32_t index, float out[3]) const
+{
+    return inner ? inner->GetNormal(index, out) : Shape::GetNormal(index, out);
+}
+
+void ShapeProxy::GetCornerNormal(uint32_t face, uint32_t corner, float out[3]) const
+{
+    return inner ? inner->GetCornerNormal(face, corner, out) : Shape::GetCornerNormal(face, corner, out);
+}
+
+void ShapeProxy::FaceNormal(uint32_t face, float out[3]) const
+{
+    return inner ? inner->FaceNormal(face, out) : Shape::FaceNormal(face, out);
+}
+
+uint32_t ShapeProxy::TangentCount() const
+{
+    return inner ? inner->TangentCount() : Shape::TangentCount();
+}
+
+bool ShapeProxy::HasTangents() const
+{
+    return inner ? inner->HasTangents() : Shape::HasTangents();
+}
+
+void ShapeProxy::GetTangent(uint32_t index, float out[3]) const
+{
+    return inner ? inner->GetTangent(index, out) : Shape::GetTangent(index, out);
+}
+
+bool ShapeProxy::ComputeTangents(const Point2DList& channel)
+{
+    return inner ? inner->ComputeTangents(channel) : Shape::ComputeTangents(channel);
+}
+
+const float* ShapeProxy::PositionData() const
+{
+    return inner ? inner->PositionData() : Shape::PositionData();
+}
+
+const float* ShapeProxy::NormalData() const
+{
+    return inner ? inner->NormalData() : Shape::NormalData();
+}
+
+const float* ShapeProxy::TangentData() const
+{
+    return inner ? inner->TangentData() : Shape::TangentData();
+}
+
+const uint32_t* ShapeProxy::IndexData() const
+{
+    return inner ? inner->IndexData() : Shape::IndexData();
+}
+
+bool ShapeProxy::UsesBarycentricParameters() const
+{
+    return inner ? inner->UsesBarycentricParameters() : Shape::UsesBarycentricParameters();
+}
+
 }  // namespace mireo

@@ -2,8 +2,11 @@
 // A Shape that stands for another: every Shape operation goes to the inner
 // shape, or, without one, to the Shape base run on the proxy itself, so an
 // empty proxy answers exactly as an empty Shape. The local frame carried
-// into a given Frame and the UV-mirror flag are not forwarded: they keep the
-// base behaviour (the first still reaches the inner shape through GetFrame).
+// into a given Frame, the UV-mirror flag, the principal curvatures, the
+// element counts and points, the convex, concave and crease edge tests, the
+// edge cosine, the nearest-edge search and the face tangents are not
+// forwarded: they keep the base behaviour (the frame still reaches the inner
+// shape through GetFrame).
 
 #include "core/object/Ref.h"
 #include "shading/Shape.h"
@@ -48,6 +51,52 @@ public:
     uint32_t FaceCount() const override;
     bool HasMultipleFaces() const override;
     bool ShapeTraitH() const override;
+    void GetFundamentalForms(const SurfaceParameters& at, float forms[4], float basis[2][3]) const override;
+    float MeanCurvature(const SurfaceParameters& at) const override;
+    float GaussianCurvature(const SurfaceParameters& at) const override;
+    float FaceCurvature(uint32_t face, const Frame& frame) const override;
+    bool GetFaceBounds(float minimum[3], float maximum[3], const UIntArray& faces) const override;
+    void Centre(float out[3]) const override;
+    bool IntersectFace(const ShapeRay& ray, Frame& hit, uint32_t& face) const override;
+    uint32_t IntersectAllFaces(const ShapeRay& ray, Array<Frame>& hits, UIntArray& faces) const override;
+    bool SilhouetteDistance(const ShapeRay& ray, float limit, float& distance) const override;
+    SurfaceParameters ParameterAtInFace(const float point[3], uint32_t face) const override;
+    SurfaceParameters UniformParameterAt(const float point[3]) const override;
+    SurfaceParameters Locate(const float point[3]) const override;
+    SurfaceParameters LocateInFace(const float point[3], uint32_t face) const override;
+    SurfaceParameters LocateUniform(const float point[3]) const override;
+    bool IsValidParameter(const SurfaceParameters& at) const override;
+    void TextureCoordinates(float out[2], const SurfaceParameters& at, uint32_t channel, float* area) const override;
+    bool HasElements() const override;
+    uint32_t VertexCount() const override;
+    void GetVertex(uint32_t index, float out[3]) const override;
+    uint32_t FaceVertexCount(uint32_t face) const override;
+    uint32_t GetFaceIndices(uint32_t face, uint32_t out[3]) const override;
+    void FaceCentre(uint32_t face, float out[3]) const override;
+    uint32_t EdgeCount() const override;
+    uint32_t FaceEdgeCount(uint32_t face) const override;
+    uint32_t GetFaceEdges(uint32_t face, uint32_t out[3]) const override;
+    bool GetEdgeIndices(uint32_t edge, uint32_t& v0, uint32_t& v1) const override;
+    bool GetEdgeVertices(uint32_t edge, float a[3], float b[3]) const override;
+    uint32_t EdgeFaceCount(uint32_t edge) const override;
+    uint32_t GetEdgeFaces(uint32_t edge, uint32_t out[2]) const override;
+    bool IsSilhouetteEdge(uint32_t edge, const float point[3]) const override;
+    uint32_t NormalCount() const override;
+    bool HasNormals() const override;
+    bool HasVertexNormals() const override;
+    bool HasCornerNormals() const override;
+    void GetNormal(uint32_t index, float out[3]) const override;
+    void GetCornerNormal(uint32_t face, uint32_t corner, float out[3]) const override;
+    void FaceNormal(uint32_t face, float out[3]) const override;
+    uint32_t TangentCount() const override;
+    bool HasTangents() const override;
+    void GetTangent(uint32_t index, float out[3]) const override;
+    bool ComputeTangents(const Point2DList& channel) override;
+    const float* PositionData() const override;
+    const float* NormalData() const override;
+    const float* TangentData() const override;
+    const uint32_t* IndexData() const override;
+    bool UsesBarycentricParameters() const override;
 
     // The shape that answers; may be empty. Set by the owner.
     Ref<Shape> inner;

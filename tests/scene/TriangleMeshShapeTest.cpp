@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/object/ShapeProxy.h"
 #include "tests/scene/MeshTestMeshes.h"
 
 namespace mireo {
@@ -360,6 +361,39 @@ TEST(TriangleMeshShapeTest, StandaloneShapeIsCounted)
     Ref<Shape> shape(mesh.Get());
     mesh.Release();
     EXPECT_EQ(shape->FaceCount(), 12u);
+}
+
+}  // namespace
+}  // namespace mireo
+
+namespace mireo {
+namespace {
+
+TEST(TriangleMeshShapeTest, ProxyForwardsAllButTheUnforwardedQueries)
+{
+    Ref<TriangleMeshShape> mesh = MakeRef<TriangleMeshShape>();
+    MakeCube(*mesh);
+    mesh->SmoothNormals();
+    mesh->BuildEdges(mesh->edgeList, mesh->faceEdgeList);
+    ShapeProxy proxy(mesh);
+    const float point[3] = {1, 0.5f, 0.25f};
+    EXPECT_EQ(proxy.VertexCount(), 8u);
+    EXPECT_EQ(proxy.EdgeCount(), 18u);
+    EXPECT_EQ(proxy.IndexData(), mesh->indexList.Items());
+    EXPECT_TRUE(proxy.HasVertexNormals());
+    EXPECT_EQ(proxy.Locate(point).face, mesh->Locate(point).face);
+    EXPECT_TRUE(proxy.UsesBarycentricParameters());
+    // Kept at the base answers, as for every proxy.
+    EXPECT_EQ(proxy.ElementCount(1), 0u);
+    EXPECT_FALSE(proxy.IsConvexEdge(0));
+    EXPECT_EQ(proxy.EdgeCosine(0), 0.0f);
+    const uint32_t extra[3] = {0, 0, 0};
+    float limit = 100;
+    EXPECT_EQ(proxy.FindNearestEdge(point, extra, limit, nullptr, nullptr), 0xFFFFFFFFu);
+
+    ShapeProxy empty;
+    EXPECT_EQ(empty.VertexCount(), 0u);
+    EXPECT_EQ(empty.IndexData(), nullptr);
 }
 
 }  // namespace
