@@ -140,6 +140,11 @@ public:
     void Resize(uint32_t capacity, uint32_t keep);
     // Takes a block: owned ones must come from NewStorage.
     void Adopt(uint32_t capacity, T* storage, bool borrowed);
+    // Resets the slots from the count up to the capacity to empty elements
+    // (releasing what they held).
+    void ClearSpareSlots() {
+        for (uint32_t i = count_; i < Capacity(); ++i) items_[i] = T();
+    }
     // Exchanges the storages of two arrays; the counts stay where they are.
     // With either storage borrowed the elements are exchanged one by one
     // over the smaller capacity.

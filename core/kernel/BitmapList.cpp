@@ -139,10 +139,7 @@ uint32_t BitmapList::RemoveUnused(bool byMarks)
         }
     }
     entries.SetCount(kept);
-    const uint32_t capacity = entries.Capacity();
-    for (uint32_t i = kept; i < capacity; ++i) {
-        entries[i].Release();
-    }
+    entries.ClearSpareSlots();
     if (kept != count) {
         ++changeCounter;
     }

@@ -32,15 +32,6 @@ constexpr const char* kActiveChildNames[KernelModuleListCount] = {
 };
 constexpr const char kScenePrefix[] = "./Scenes/";
 
-// Empties every slot from the used count up to the capacity.
-void ReleaseSpareSlots(ObjectRefArray& list)
-{
-    const uint32_t capacity = list.Capacity();
-    for (uint32_t i = list.Count(); i < capacity; ++i) {
-        list[i].Release();
-    }
-}
-
 // Appends with the own-array growth; false only when the list cannot grow.
 ObjectRef* AppendReference(ObjectRefArray& list, const ObjectRef& object)
 {
@@ -284,7 +275,7 @@ bool Kernel::RemoveScene(uint32_t index)
         currentScene.Release();
     }
     scenes.RemoveAt(index, 1);
-    ReleaseSpareSlots(scenes);
+    scenes.ClearSpareSlots();
     if (currentScene || scenes.Count() == 0) {
         return true;
     }
@@ -311,7 +302,7 @@ Object& Kernel::EnsureCurrentScene()
 void Kernel::CleanUp(bool removeUnusedBitmaps, bool modelProxies, bool surfaceProxies, bool appearanceProxies)
 {
     for (uint32_t list = 0; list < KernelModuleListCount; ++list) {
-        ReleaseSpareSlots(GetModuleList(KernelModuleList(list)));
+        GetModuleList(KernelModuleList(list)).ClearSpareSlots();
     }
     for (ObjectRef& slot : scenes) {
         EnsureSceneInSlot(slot);
