@@ -42,21 +42,12 @@ bool Plane::GetBoundingBox(float minimum[3], float maximum[3]) const
     return PlaneShape::GetBounds(minimum, maximum);
 }
 
-SurfaceParameters Plane::PlaneCoordinates(const float point[3]) const
-{
-    const Frame& f = toPlane;
-    SurfaceParameters out;
-    out.u = f.axisX[0] * point[0] + f.axisY[0] * point[1] + f.axisZ[0] * point[2] + f.origin[0];
-    out.v = f.axisX[1] * point[0] + f.axisY[1] * point[1] + f.axisZ[1] * point[2] + f.origin[1];
-    return out;
-}
-
 bool Plane::IntersectUV(const RaySegment& ray, Frame& hit, SurfaceParameters& out) const
 {
     if (!PlaneShape::Intersect(ToShapeRay(ray), hit)) {
         return false;
     }
-    out = PlaneCoordinates(hit.origin);
+    out = PlaneShape::ParametersAtPoint(hit.origin);
     return true;
 }
 
@@ -71,7 +62,7 @@ uint32_t Plane::IntersectAllUV(const RaySegment& ray, Array<Frame>& hits, Array<
     const uint32_t room = out.Capacity();
     const uint32_t written = n < room ? n : room;
     for (uint32_t i = 0; i < written; ++i) {
-        out[i] = PlaneCoordinates(hits[i].origin);
+        out[i] = PlaneShape::ParametersAtPoint(hits[i].origin);
     }
     out.SetCount(written);
     return n;

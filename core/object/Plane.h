@@ -40,10 +40,6 @@ public:
     uint32_t IntersectAllUV(const RaySegment& ray, Array<Frame>& hits, Array<SurfaceParameters>& out) const override;
     bool Occluded(const RaySegment& ray) const override;
     float PrimitiveCountEstimate() const override;
-
-private:
-    // (u, v, 0, 0): the first two plane coordinates of a hit point.
-    SurfaceParameters PlaneCoordinates(const float point[3]) const;
 };
 
 // A new Plane at the identity placement (surface and shape frames copies of
