@@ -169,7 +169,7 @@ void StandardCamera::SetSupersampling(int32_t x, int32_t y)
     imageHeight_ = uint32_t(y) * resolutionHeight_;
 }
 
-RaySegment& StandardCamera::GenerateRay(RaySegment& out, float x, float y, const Frame& frame) const
+bool StandardCamera::PinholeRay(float x, float y, const Frame& frame, float o[3], float d[3]) const
 {
     const float w = float(imageWidth_);
     const float h = float(imageHeight_);
@@ -178,28 +178,27 @@ RaySegment& StandardCamera::GenerateRay(RaySegment& out, float x, float y, const
     const float* X = frame.axisX;
     const float* Y = frame.axisY;
     const float* Z = frame.axisZ;
-    float o[3] = {frame.origin[0], frame.origin[1], frame.origin[2]};
-    float d[3];
+    for (int i = 0; i < 3; ++i) o[i] = frame.origin[i];
     switch (projection_) {
     case Perspective: {
         const float u = dx * (filmWidth_ / w) + shiftX_;
         const float v = dy * (filmHeight_ / h) + shiftY_;
         for (int i = 0; i < 3; ++i) d[i] = Z[i] * focalLength_ + X[i] * u + Y[i] * v;
-        break;
+        return true;
     }
     case Cylindrical: {
         float s, c;
         sincosf(dx * kPi / (w * 0.5f), &s, &c);
         const float lift = dy * filmHeight_ / (h * focalLength_);
         for (int i = 0; i < 3; ++i) d[i] = X[i] * s + Z[i] * c + Y[i] * lift;
-        break;
+        return true;
     }
     case Spherical: {
         float s, c, sp, cp;
         sincosf(dx * kPi / (w * 0.5f), &s, &c);
         sincosf(dy * kHalfPi / (h * 0.5f), &sp, &cp);
         for (int i = 0; i < 3; ++i) d[i] = X[i] * s * cp + Y[i] * sp + Z[i] * c * cp;
-        break;
+        return true;
     }
     case Parallel: {
         const float u = dx * (filmWidth_ / w);
@@ -208,9 +207,17 @@ RaySegment& StandardCamera::GenerateRay(RaySegment& out, float x, float y, const
             o[i] += X[i] * u + Y[i] * v;
             d[i] = Z[i];
         }
-        break;
+        return true;
     }
     default:
+        return false;
+    }
+}
+
+RaySegment& StandardCamera::GenerateRay(RaySegment& out, float x, float y, const Frame& frame) const
+{
+    float o[3], d[3];
+    if (!PinholeRay(x, y, frame, o, d)) {
         return FallbackRay(out);
     }
     StoreRay(out, o, d);
@@ -285,42 +292,16 @@ RaySegment& StandardCamera::GenerateFocusedLensRay(RaySegment& out, float x, flo
         lensPoint[1] = L[1];
         lensPoint[2] = L[2];
     }
-    const float w = float(imageWidth_);
-    const float h = float(imageHeight_);
-    const float dx = x - float(imageWidth_ / 2);
-    const float dy = y - float(imageHeight_ / 2);
-    const float D = focusDistance_;
-    const float* X = frame.axisX;
-    const float* Y = frame.axisY;
-    const float* Z = frame.axisZ;
-    const float* O = frame.origin;
-    float T[3];
-    switch (projection_) {
-    case Perspective: {
-        const float u = dx * (filmWidth_ / w) + shiftX_;
-        const float v = dy * (filmHeight_ / h) + shiftY_;
-        const float fu = u * D / focalLength_;
-        const float fv = v * D / focalLength_;
-        for (int i = 0; i < 3; ++i) T[i] = O[i] + X[i] * fu + Y[i] * fv + Z[i] * D;
-        break;
-    }
-    case Cylindrical: {
-        float s, c;
-        sincosf(dx * kPi / (w * 0.5f), &s, &c);
-        const float lift = dy * filmHeight_ * D / (h * focalLength_);
-        for (int i = 0; i < 3; ++i) T[i] = O[i] + (X[i] * s + Z[i] * c) * D + Y[i] * lift;
-        break;
-    }
-    case Spherical: {
-        float s, c, sp, cp;
-        sincosf(dx * kPi / (w * 0.5f), &s, &c);
-        sincosf(dy * kHalfPi / (h * 0.5f), &sp, &cp);
-        for (int i = 0; i < 3; ++i) T[i] = O[i] + D * (X[i] * s * cp + Y[i] * sp + Z[i] * c * cp);
-        break;
-    }
-    default:
+    // The point of the pinhole ray at the focus distance: on the plane of
+    // sharpness, or on the cylinder or sphere of that radius.
+    if (projection_ > Spherical) {
         return FallbackRay(out);
     }
+    float o[3], d[3];
+    PinholeRay(x, y, frame, o, d);
+    const float scale = projection_ == Perspective ? focusDistance_ / focalLength_ : focusDistance_;
+    float T[3];
+    for (int i = 0; i < 3; ++i) T[i] = o[i] + d[i] * scale;
     for (int i = 0; i < 3; ++i) {
         out.origin[i] = double(L[i]);
         out.end[i] = double(T[i]);

@@ -146,6 +146,9 @@ public:
 private:
     StandardCamera(const StandardCamera& other);
 
+    // The pinhole ray through (x, y): origin and unnormalised direction;
+    // false for an unknown projection.
+    bool PinholeRay(float x, float y, const Frame& frame, float o[3], float d[3]) const;
     // A point in the frame's coordinates, by the frame's mode.
     static void ToLocal(float out[3], const float point[3], const Frame& frame);
     bool IsClipped(float depth) const;

@@ -20,9 +20,11 @@
 #include "core/kernel/ModuleRegistry.h"
 #include "core/object/Plane.h"
 #include "scene/GlobalSettings.h"
+#include "scene/InterpolatedValue.h"
 #include "scene/Light.h"
 #include "scene/Scene.h"
 #include "scene/SkySettings.h"
+#include "scene/StandardCamera.h"
 #include "scene/TriangularMesh.h"
 #include "session/Display.h"
 #include "shading/BasicMaterial.h"
@@ -101,9 +103,12 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     // "Combined Intersection Modifier" 948.
     // Acceptance modifiers: "Clip Mapping" 1092.
     // Position modifiers: "Interpolated Motion" 1364, "Complex Motion" 1597.
-    // Value modifiers: "Interpolated Value" 1364.
+    // Value modifiers:
+    MIREO_BUILTIN_MODULE(InterpolatedValue, KindValueModifier, "Interpolated Value", "$Revision: 1364 $", false),
     // Shape modifiers: "Displacement Mapping" 1248.
-    // Cameras: "Standard Camera" 1325, "Animation Camera" 948.
+    // Cameras:
+    MIREO_BUILTIN_MODULE(StandardCamera, KindCamera, "Standard Camera", "$Revision: 1325 $", false),
+    // "Animation Camera" 948.
     // Environments (all K): "BVH Environment" 1679, "BVH GPU Environment" 1679, "kDTree Environment" 1616,
     // "Octree Environment" 1363, "Raw Environment" 1043.
     // Filters: "Simple Tone Mapping" 1335 (O).
