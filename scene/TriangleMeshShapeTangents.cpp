@@ -117,10 +117,7 @@ bool TriangleMeshShape::ComputeTangents(const Point2DList& channel)
     auto normalOf = [&](uint32_t corner) {
         if (vertexNormals) return normalList[index[corner]];
         if (cornerNormalsUsed) return normalList[corner];
-        if (!facing.IsEmpty()) return facing[corner / 3];
-        Point3D n;
-        FaceNormal(corner / 3, n.Data());
-        return n;
+        return facing[corner / 3];
     };
 
     for (uint32_t f = 0; f < faces; ++f) {
@@ -179,8 +176,9 @@ bool TriangleMeshShape::ComputeTangents(const Point2DList& channel)
         mixed = mixed || (votes == 1 || votes == 2);
         if (votes >= 2) bits[f >> 3] |= uint8_t(1u << (f & 7));
     }
-    if (mirroredCount == 0 || mirroredCount == results) EmptyList(mirrorBits);
-    else if (SizeList(mirrorBits, byteCount)) {
+    if (mirroredCount == 0 || mirroredCount == results) {
+        EmptyList(mirrorBits);
+    } else if (SizeList(mirrorBits, byteCount)) {
         for (uint32_t i = 0; i < byteCount; ++i) mirrorBits[i] = bits[i];
     }
     defaultMirror = mirroredCount > results - mirroredCount ? 1 : 0;
