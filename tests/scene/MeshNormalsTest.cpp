@@ -8,13 +8,6 @@
 namespace mireo {
 namespace {
 
-void ExpectVector(const Point3D& actual, Point3D expected, float tolerance = 1e-6f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
 // Derived data that every edit drops.
 void AddDerivedData(TriangleMeshShape& mesh)
 {

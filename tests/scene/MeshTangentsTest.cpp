@@ -7,13 +7,6 @@
 namespace mireo {
 namespace {
 
-void ExpectVector(const Point3D& actual, Point3D expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
 // The unit quad with vertex normals +z and the texture channel uv = (x, f(y)).
 void MakeMappedQuad(TriangleMeshShape& mesh, bool flipV)
 {

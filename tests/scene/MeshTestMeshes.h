@@ -1,6 +1,8 @@
 #pragma once
 // Small meshes shared by the mesh tests.
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <initializer_list>
 
@@ -49,6 +51,13 @@ inline ShapeRay MakeRay(Point3D origin, Point3D end, bool openStart = false, boo
     ray.openStart = openStart ? 1 : 0;
     ray.openEnd = openEnd ? 1 : 0;
     return ray;
+}
+
+inline void ExpectVector(const Point3D& actual, Point3D expected, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 inline bool IsFinite(const Point3D& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }

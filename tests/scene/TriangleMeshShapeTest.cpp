@@ -11,9 +11,7 @@ namespace {
 
 void ExpectNear(const float actual[3], Point3D expected, float tolerance = 1e-6f)
 {
-    EXPECT_NEAR(actual[0], expected.x, tolerance);
-    EXPECT_NEAR(actual[1], expected.y, tolerance);
-    EXPECT_NEAR(actual[2], expected.z, tolerance);
+    ExpectVector(ToPoint3D(actual), expected, tolerance);
 }
 
 TEST(TriangleMeshShapeTest, ParameterModesWeightTheCorners)
