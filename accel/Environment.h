@@ -27,6 +27,23 @@ public:
     // Build with no lights and the default options.
     bool BuildDefault(const ObjectRefArray& models) { return Build(models, ObjectRefArray(), 0, 1, 1, nullptr, -1); }
     uint8_t IsInitialized() const { return initialized; }
+    // The bounding box of the built scene; false when none is known (the
+    // base builds nothing).
+    virtual bool GetBounds(float minimum[3], float maximum[3]) const
+    {
+        (void)minimum, (void)maximum;
+        return false;
+    }
+    // Makes the render-time emitters of the collected lights.
+    virtual void PrepareLightEmitters() {}
+    // The models gathered by the last build.
+    virtual const ObjectRefArray& GetGatheredModels() const
+    {
+        static const ObjectRefArray none;
+        return none;
+    }
+    // Resets the per-render counter of the accelerators; the base has none.
+    virtual void ClearStamp() {}
 
 protected:
     // Set once the accelerator holds build data.

@@ -7,6 +7,7 @@
 #include "core/object/Object.h"
 #include "core/object/StaticDefault.h"
 #include "scene/SceneModelLists.h"
+#include "session/RenderSettings.h"
 
 namespace mireo {
 
@@ -19,6 +20,8 @@ public:
     ObjectKind GetKind() const override { return KindScene; }
     String GetClassName() const override { return String("Scene"); }
     void ReleaseReferences() override { CleanUp(false, false, false); }
+    // Ends what a render prepared: the scene's own Shutdown.
+    bool Initialize() override { return Shutdown(); }
 
     // The operations the kernel calls on its scenes are virtual, so the
     // kernel layer reaches them through the object without linking this one.
@@ -58,6 +61,16 @@ public:
         (void)factor;
         return true;
     }
+
+    // Takes a Sky Settings object (kind 29): adds clones of its lights,
+    // copies its Global Settings and, when it has one, its Display.
+    virtual void ApplySkySettings(Object& sky) { (void)sky; }
+
+    // What "Render" and "Resume" apply, and Kernel::Load and Kernel::Save
+    // read and write.
+    RenderSettings renderSettings;
+    // "./Cameras/Active": the camera a render looks through; may be empty.
+    ObjectRef activeCamera;
 };
 
 // An empty scene reference; the kernel's current scene when it has none.

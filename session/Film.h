@@ -1,7 +1,10 @@
 #pragma once
-// The render film: the engine's statistics block that status lines read.
+// The render film: its main channel's size, supersampling and region, and
+// the engine's statistics block that status lines read.
 
 #include <cstdint>
+
+#include "session/FilmChannel.h"
 
 namespace mireo {
 
@@ -31,6 +34,16 @@ public:
         uint32_t causticPhotons = 0;
     };
 
+    // The beauty image; its size is the film's size in samples.
+    FilmChannel mainChannel;
+    // Sub-pixels per output pixel.
+    uint32_t supersamplingX = 1;
+    uint32_t supersamplingY = 1;
+    // Set when the next render starts anew rather than continuing.
+    uint8_t restart = 1;
+    // Where the film's first sample lies within the full image.
+    uint32_t regionX = 0;
+    uint32_t regionY = 0;
     char engineTag[4] = {0, 0, 0, 0};
     Statistics statistics;
 };

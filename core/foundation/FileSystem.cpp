@@ -502,4 +502,40 @@ String FindFileInTree(const String& folder, const String& name)
     return String();
 }
 
+namespace {
+
+// Position of the last separator, or String::kNone.
+uint32_t LastSeparator(const String& path)
+{
+    const uint32_t slash = path.FindChar('/', String::kNone, 0);
+    const uint32_t backslash = path.FindChar('\\', String::kNone, 0);
+    if (slash == String::kNone)
+        return backslash;
+    return backslash != String::kNone && backslash > slash ? backslash : slash;
+}
+
+}  // namespace
+
+String FolderOfPath(const String& path, bool withSeparator)
+{
+    const uint32_t separator = LastSeparator(path);
+    if (separator == String::kNone)
+        return String();
+    return path.Left(withSeparator ? separator + 1 : separator);
+}
+
+String FileNameOfPath(const String& path)
+{
+    const uint32_t separator = LastSeparator(path);
+    return separator == String::kNone ? path : path.Substring(separator + 1, String::kNone);
+}
+
+String StripFileExtension(const String& path)
+{
+    uint32_t last = String::kNone;
+    uint32_t inner = String::kNone;
+    path.FindExtensions(last, inner);
+    return last == String::kNone ? path : path.Left(last);
+}
+
 }  // namespace mireo

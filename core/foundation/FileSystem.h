@@ -55,4 +55,14 @@ StringArray ListFoldersPatterns(const char* folder, const char* patterns);
 // Depth-first search for name below folder; the path found or the empty String.
 String FindFileInTree(const String& folder, const String& name);
 
+// Path text. The last '/' or '\\' ends the folder part.
+// The text before the last separator, that separator included when asked;
+// empty when the path has none.
+String FolderOfPath(const String& path, bool withSeparator);
+// The text after the last separator; the whole path when it has none.
+String FileNameOfPath(const String& path);
+// The path without the extension of its file name (the text from the last
+// '.' after the last separator); the whole path when the name has no '.'.
+String StripFileExtension(const String& path);
+
 }  // namespace mireo

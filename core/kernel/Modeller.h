@@ -4,6 +4,7 @@
 
 #include "core/object/Object.h"
 #include "core/object/StaticDefault.h"
+#include "shading/PixelImage.h"
 
 namespace mireo {
 
@@ -13,6 +14,36 @@ public:
 
     ObjectKind GetKind() const override { return KindModeller; }
     String GetClassName() const override { return String("Null Modeller"); }
+
+    // File operations; the base reads and writes nothing. Load fills the
+    // object in the target slot or creates the root object into it; the
+    // preview (may be null) is filled from files that carry one.
+    virtual bool Load(const String& path, ObjectRef& target, ImageRGB8* preview, ObjectStack& stack)
+    {
+        (void)path, (void)target, (void)preview, (void)stack;
+        return false;
+    }
+    virtual bool Save(const String& path, ObjectRef& object, ImageRGB8* preview, ObjectStack& stack)
+    {
+        (void)path, (void)object, (void)preview, (void)stack;
+        return false;
+    }
+    virtual bool AcceptsFile(const String& path)
+    {
+        (void)path;
+        return false;
+    }
+    virtual bool AcceptsFileForSaving(const String& path)
+    {
+        (void)path;
+        return false;
+    }
+    // The kind of the file's root object; 0 when its header cannot be read.
+    virtual ObjectKind GetFileKind(const String& path)
+    {
+        (void)path;
+        return KindScene;
+    }
 };
 
 // An empty entry of the kernel's Modellers list.

@@ -117,6 +117,21 @@ bool RayTracer::QueryFlag(bool& out)
     return false;
 }
 
+uint32_t RayTracer::GetRenderMode()
+{
+    return 0;
+}
+
+String RayTracer::GetRequiredEnvironment()
+{
+    return String();
+}
+
+bool RayTracer::Render(Film&)
+{
+    return false;
+}
+
 void EnsureNullRayTracer(ObjectRef& slot)
 {
     if (!slot) {

@@ -55,6 +55,13 @@ public:
     // The class name as the film's engine tag; the statistics zero.
     virtual void WriteStatusLine(Film& film);
     virtual bool QueryFlag(bool& out);
+    // 0 when the engine cannot run on worker threads; the base answers 0.
+    virtual uint32_t GetRenderMode();
+    // Class name of the environment the engine needs; empty for any.
+    virtual String GetRequiredEnvironment();
+    // Renders the current scene into the film until done or stopped; the
+    // base renders nothing and answers false.
+    virtual bool Render(Film& film);
 
     ObjectRef toneFilter;
     ObjectRef rangeFilter;
