@@ -57,12 +57,6 @@ constexpr ClassDescriptor::KernelSetter KernelSetterOf()
     }
 }
 
-template <class T>
-Object* NewCoreObject()
-{
-    return new (std::nothrow) T();
-}
-
 }  // namespace builtin
 
 #define MIREO_BUILTIN_MODULE(Type, kindWord, name, revision, option)                                     \
@@ -129,14 +123,14 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
 inline void InstallBuiltinModuleClasses()
 {
     BuiltinModuleTable::Install(kBuiltinModuleClasses, sizeof kBuiltinModuleClasses / sizeof kBuiltinModuleClasses[0]);
-    ModuleRegistry::SetCoreClassFactory(-2, &builtin::NewCoreObject<Light>);
-    ModuleRegistry::SetCoreClassFactory(-4, &builtin::NewCoreObject<Scene>);
-    ModuleRegistry::SetCoreClassFactory(-5, &builtin::NewCoreObject<GlobalSettings>);
+    ModuleRegistry::SetCoreClassFactory(-2, &ModuleRegistry::MakeDefault<Light>);
+    ModuleRegistry::SetCoreClassFactory(-4, &ModuleRegistry::MakeDefault<Scene>);
+    ModuleRegistry::SetCoreClassFactory(-5, &ModuleRegistry::MakeDefault<GlobalSettings>);
     // -7 "Render Settings"
-    ModuleRegistry::SetCoreClassFactory(-8, &builtin::NewCoreObject<MaterialLibrarian>);
+    ModuleRegistry::SetCoreClassFactory(-8, &ModuleRegistry::MakeDefault<MaterialLibrarian>);
     // -10 "Appearance"
-    ModuleRegistry::SetCoreClassFactory(-11, &builtin::NewCoreObject<Display>);
-    ModuleRegistry::SetCoreClassFactory(-13, &builtin::NewCoreObject<SkySettings>);
+    ModuleRegistry::SetCoreClassFactory(-11, &ModuleRegistry::MakeDefault<Display>);
+    ModuleRegistry::SetCoreClassFactory(-13, &ModuleRegistry::MakeDefault<SkySettings>);
     // -14 "Meta Appearance"
 }
 

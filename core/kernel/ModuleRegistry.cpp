@@ -1,8 +1,5 @@
 #include "core/kernel/ModuleRegistry.h"
 
-#include <cstring>
-#include <new>
-
 #include "core/kernel/Kernel.h"
 #include "core/kernel/ModuleTemplate.h"
 #include "core/object/MediumObject.h"
@@ -40,28 +37,22 @@ constexpr CoreClass kCoreClasses[ModuleRegistry::kCoreClassCount] = {
     {"Medium", KindMedium, false},
 };
 
-template <class T>
-Object* MakeCore()
-{
-    return new (std::nothrow) T();
-}
-
 // The classes of the object and kernel layers; the top layer adds the rest.
 ModuleRegistry::CoreFactory coreFactories[ModuleRegistry::kCoreClassCount] = {
     nullptr,                 // Light
-    &MakeCore<Model>,        // Model
+    &ModuleRegistry::MakeDefault<Model>,        // Model
     nullptr,                 // Scene
     nullptr,                 // Global Settings
-    &MakeCore<Kernel>,       // Kernel
+    &ModuleRegistry::MakeDefault<Kernel>,       // Kernel
     nullptr,                 // Render Settings
     nullptr,                 // Material Librarian
-    &MakeCore<ModelPackage>, // Model Package
+    &ModuleRegistry::MakeDefault<ModelPackage>, // Model Package
     nullptr,                 // Appearance
     nullptr,                 // Display
-    &MakeCore<Surface>,      // Surface
+    &ModuleRegistry::MakeDefault<Surface>,      // Surface
     nullptr,                 // Sky Settings
     nullptr,                 // Meta Appearance
-    &MakeCore<MediumObject>, // Medium
+    &ModuleRegistry::MakeDefault<MediumObject>, // Medium
 };
 
 // Position of a core index in kCoreClasses, or -1.

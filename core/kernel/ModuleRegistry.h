@@ -13,6 +13,7 @@
 // nothing changes the tables.
 
 #include <cstdint>
+#include <new>
 
 #include "core/foundation/Array.h"
 #include "core/foundation/String.h"
@@ -127,6 +128,12 @@ public:
     static void SetCoreClassFactory(int32_t index, CoreFactory factory);
     // The name of a core class by its index, or null.
     static const char* GetCoreClassName(int32_t index);
+    // A core factory: a new default object of the class, or null without memory.
+    template <class T>
+    static Object* MakeDefault()
+    {
+        return new (std::nothrow) T();
+    }
 
     // Destroyed in reverse: the class table, then the kind entries.
     Array<KindEntry> kinds;

@@ -181,6 +181,36 @@ TEST(PluginTextureFunctionsTest, ContextsWithoutAShadingPoint)
     }
 }
 
+TEST(PluginTextureFunctionsTest, ShadingPointsAreReadThroughTheInstalledAccess)
+{
+    static const PluginShadingPointAccess access = {
+        [](const ShadingPoint&) { return PluginVector3{7.0f, 8.0f, 9.0f}; },
+        [](const ShadingPoint&) { return PluginVector3{0.0f, 1.0f, 0.0f}; },
+        [](const ShadingPoint&) { return PluginVector2{0.5f, 0.25f}; },
+        [](const ShadingPoint&, float du[3], float dv[3]) { du[0] = dv[0] = 2.0f; },
+        [](const ShadingPoint&, float t[3], float b[3]) { t[0] = b[0] = 3.0f; },
+    };
+    const PluginTextureFunctions& f = PluginTextureFunctions::Get();
+    const float point[3] = {1.0f, 2.0f, 3.0f};
+    alignas(8) const char hit[8] = {};
+    TextureContext context{nullptr, reinterpret_cast<const ShadingPoint*>(hit), nullptr, point, nullptr, nullptr};
+    EXPECT_EQ(f.GetPosition(&context).x, 1.0f);  // no access installed: the point
+
+    PluginTextureFunctions::SetShadingPointAccess(&access);
+    EXPECT_EQ(f.GetPosition(&context).x, 7.0f);
+    EXPECT_EQ(f.GetTexturePoint(&context).x, 1.0f);
+    EXPECT_EQ(f.GetNormal(&context).y, 1.0f);
+    EXPECT_EQ(f.GetUV(&context).y, 0.25f);
+    float du[3] = {};
+    float dv[3] = {};
+    f.GetDerivatives(&context, du, dv);
+    EXPECT_EQ(du[0], 2.0f);
+    f.GetTangentFrame(&context, du, dv);
+    EXPECT_EQ(dv[0], 3.0f);
+    f.SetResult1(&context, 1.0f, 2.0f, 3.0f);  // no result slot: nothing written
+    PluginTextureFunctions::SetShadingPointAccess(nullptr);
+}
+
 // A template with one parameter, counting its destructions.
 int destroyed = 0;
 class ScaleTemplate : public ModuleTemplate {
