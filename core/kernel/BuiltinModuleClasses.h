@@ -19,7 +19,10 @@
 #include "core/kernel/Kernel.h"
 #include "core/kernel/ModuleRegistry.h"
 #include "core/object/Plane.h"
+#include "scene/AnimationCamera.h"
+#include "scene/ComplexMotion.h"
 #include "scene/GlobalSettings.h"
+#include "scene/InterpolatedMotion.h"
 #include "scene/InterpolatedValue.h"
 #include "scene/Light.h"
 #include "scene/Scene.h"
@@ -96,13 +99,15 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     // Intersection modifiers: "Bump Mapping" 948, "Normal Mapping" 948, "Bevel Mapping" 433,
     // "Combined Intersection Modifier" 948.
     // Acceptance modifiers: "Clip Mapping" 1092.
-    // Position modifiers: "Interpolated Motion" 1364, "Complex Motion" 1597.
+    // Position modifiers:
+    MIREO_BUILTIN_MODULE(InterpolatedMotion, KindPositionModifier, "Interpolated Motion", "$Revision: 1364 $", false),
+    MIREO_BUILTIN_MODULE(ComplexMotion, KindPositionModifier, "Complex Motion", "$Revision: 1597 $", false),
     // Value modifiers:
     MIREO_BUILTIN_MODULE(InterpolatedValue, KindValueModifier, "Interpolated Value", "$Revision: 1364 $", false),
     // Shape modifiers: "Displacement Mapping" 1248.
     // Cameras:
     MIREO_BUILTIN_MODULE(StandardCamera, KindCamera, "Standard Camera", "$Revision: 1325 $", false),
-    // "Animation Camera" 948.
+    MIREO_BUILTIN_MODULE(AnimationCamera, KindCamera, "Animation Camera", "$Revision: 948 $", false),
     // Environments (all K): "BVH Environment" 1679, "BVH GPU Environment" 1679, "kDTree Environment" 1616,
     // "Octree Environment" 1363, "Raw Environment" 1043.
     // Filters: "Simple Tone Mapping" 1335 (O).
