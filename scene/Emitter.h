@@ -13,6 +13,10 @@ class Emitter : public RefCounted {
 public:
     constexpr Emitter() noexcept = default;
 
+    // 0 for the base, 1 diffuse, 2 omni, 3 spot, 5 projector, 6 IES, 7 sky portal.
+    static constexpr uint32_t kSkyPortal = 7;
+    virtual uint32_t EmitterType() const { return 0; }
+
     // An omni emitter evaluates intensity / ((quadratic x d + linear) x d + constant).
     float constantAttenuation = 0.0f;
     float linearAttenuation = 0.0f;

@@ -12,8 +12,28 @@ public:
     Light() = default;
 
     ObjectKind GetKind() const override { return KindLight; }
+    String GetClassName() const override { return String("Light"); }
+
+    // Bits of sunFlags.
+    static constexpr uint8_t kSunBit = 1u;
+    static constexpr uint8_t kManualSunBit = 2u;
 
     Frame frame = Frame::Identity;
+    // The Emittance (kind 19); empty for none.
+    ObjectRef emittance;
+    // "Enabled", "Shadow" and "Soft Shadow".
+    uint8_t enabled = 1;
+    uint8_t shadow = 1;
+    uint8_t softShadow = 0;
+    // "Sun" (bit 0) and "Manual Sun" (bit 1).
+    uint8_t sunFlags = 0;
+    float radiusMultiplier = 1.0f;
+    // "Radius": the soft-shadow sphere radius in metres.
+    float radius = 0.2f;
+    // The motion (a Position Modifier, kind 23).
+    ObjectRef motion;
+    ObjectRef interfaceAppearance;
+    ObjectRefArray childLights;
 };
 
 // Stands in for an empty light reference.

@@ -1,27 +1,145 @@
 #pragma once
-// A scene (kind 11): the models, lights, cameras and settings a render reads.
+// A scene (kind 11): the models, lights and cameras of one document, the
+// three proxy pools that models point into, the sky and display children,
+// the animation and output settings, the render settings, the layer mask
+// and the clay override.
+//
+// The kernel creates and holds scenes without linking the scene layer, so
+// construction, destruction and the small object operations are inline
+// here; the operations whose code lives in the scene layer reach it through
+// the table that layer installs (Scene::InstallOperations).
 
 #include <cstdint>
 
 #include "core/foundation/String.h"
 #include "core/object/Object.h"
 #include "core/object/StaticDefault.h"
+#include "scene/ClayOverride.h"
+#include "scene/GlobalSettings.h"
+#include "scene/IntervalList.h"
 #include "scene/SceneModelLists.h"
+#include "session/Display.h"
 #include "session/RenderSettings.h"
 
 namespace mireo {
 
+class Camera;
+class Environment;
 class Kernel;
+class Light;
+class Scene;
+
+// The scene-layer code behind the scene's object operations.
+struct SceneOperations {
+    String (*getChildName)(const Scene& scene, uint32_t index);
+    ObjectRef* (*setChildByName)(Scene& scene, const String& name, const ObjectRef& reference);
+    void (*simplify)(Scene& scene);
+    void (*cleanUp)(Scene& scene, bool modelProxies, bool surfaceProxies, bool appearanceProxies);
+    StringArray (*getParameterNames)(Scene& scene, ObjectStack* stack);
+    bool (*getParameter)(Scene& scene, const String& path, Variant& value, ObjectStack* stack);
+    bool (*setParameter)(Scene& scene, const String& path, const Variant& value, ObjectStack* stack);
+    StringArray (*getParameterOptions)(Scene& scene, const String& path, ObjectStack* stack);
+};
 
 class Scene : public Object, public SceneModelLists {
 public:
-    Scene() = default;
+    // Render Frames codes.
+    enum RenderFramesCode : uint32_t { RenderCurrentFrame, RenderAllFrames, RenderSelectedFrames };
+
+    Scene()
+    {
+        globalSettings.InitNew(new GlobalSettings());
+        display.InitNew(new Display());
+        // The viewport recomputes the layers in use at its next paint.
+        layersChanged = 1;
+    }
+    // A scene is never copied through the object interface.
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Set by every new scene; the viewport reads and clears it.
+    static inline uint8_t layersChanged = 0;
+    // The scene layer's operations; null until that layer installs them.
+    static inline const SceneOperations* operations = nullptr;
+    // Installs the scene layer's operations (the program's start-up does;
+    // the scene layer also installs them when it is linked in).
+    static void InstallOperations();
 
     ObjectKind GetKind() const override { return KindScene; }
     String GetClassName() const override { return String("Scene"); }
-    void ReleaseReferences() override { CleanUp(false, false, false); }
-    // Ends what a render prepared: the scene's own Shutdown.
+    // Both empty the six collections; the settings stay.
     bool Initialize() override { return Shutdown(); }
+    bool Shutdown() override
+    {
+        EmptyCollection(models, activeModel);
+        EmptyCollection(lights, activeLight);
+        EmptyCollection(cameras, activeCamera);
+        EmptyCollection(surfaceProxies, activeSurfaceProxy);
+        EmptyCollection(appearanceProxies, activeAppearanceProxy);
+        EmptyCollection(modelProxies, activeModelProxy);
+        return true;
+    }
+    void Simplify() override
+    {
+        if (operations != nullptr) {
+            operations->simplify(*this);
+        }
+    }
+    // Releases only the references held past the collections' counts.
+    void ReleaseReferences() override { CleanUp(false, false, false); }
+
+    // Children: 0 and 1 the global settings and display, then the six
+    // collections in table order, then the fixed names and the six active
+    // references.
+    uint32_t GetChildCount() const override { return CollectionTotal() + 2; }
+    uint32_t GetAllChildCount() const override { return GetChildCount() + 8; }
+    ObjectRef* GetChildSlot(uint32_t index) override
+    {
+        const ObjectRef* slot = ChildSlotOf(index);
+        return const_cast<ObjectRef*>(slot);
+    }
+    const ObjectRef* GetChildSlotConst(uint32_t index) const override { return ChildSlotOf(index); }
+    String GetChildName(uint32_t index) const override
+    {
+        return operations != nullptr ? operations->getChildName(*this, index) : Object::GetChildName(index);
+    }
+    ObjectRef* SetChildByName(const String& name, const ObjectRef& newReference, ObjectKind kind) override
+    {
+        (void)kind;  // the object's own kind decides
+        return operations != nullptr ? operations->setChildByName(*this, name, newReference) : nullptr;
+    }
+
+    // Parameters by path: the active elements, "./Animation/", "./Render/",
+    // "./Ground Plane/", "Layer Mask" and "Scene".
+    StringArray GetParameterNames(ObjectStack* stack) override
+    {
+        return operations != nullptr ? operations->getParameterNames(*this, stack)
+                                     : Object::GetParameterNames(stack);
+    }
+    bool GetParameter(const String& name, Variant& value, ObjectStack* stack) override
+    {
+        return operations != nullptr && operations->getParameter(*this, name, value, stack);
+    }
+    bool SetParameter(const String& name, const Variant& value, ObjectStack* stack) override
+    {
+        return operations != nullptr && operations->setParameter(*this, name, value, stack);
+    }
+    StringArray GetParameterOptions(const String& name, ObjectStack* stack) override
+    {
+        return operations != nullptr ? operations->getParameterOptions(*this, name, stack)
+                                     : Object::GetParameterOptions(name, stack);
+    }
+
+    // The model lists read through an object stack.
+    int32_t FindAppearanceIndexByName(const String& name, uint32_t limit) const override
+    {
+        return FindAppearanceProxy(name, limit);
+    }
+    ObjectRef* GetAppearanceSlot(uint32_t index) override
+    {
+        return index < appearanceProxies.Count() ? &appearanceProxies[index] : nullptr;
+    }
+    const ObjectRefArray& GetModels() const override { return models; }
 
     // The operations the kernel calls on its scenes are virtual, so the
     // kernel layer reaches them through the object without linking this one.
@@ -31,24 +149,27 @@ public:
     // releases the spare slots of the collections.
     virtual void CleanUp(bool modelProxies, bool surfaceProxies, bool appearanceProxies)
     {
-        (void)modelProxies;
-        (void)surfaceProxies;
-        (void)appearanceProxies;
+        if (operations != nullptr) {
+            operations->cleanUp(*this, modelProxies, surfaceProxies, appearanceProxies);
+        }
     }
     // Runs the sun generator with the location, date and time of the Global
     // Settings; without allowCreate no sun light is made when there is none.
     virtual bool GenerateSunFromSettings(Kernel& kernel, const String& sunName, int32_t mode, bool option,
                                          bool allowCreate)
     {
-        (void)kernel;
-        (void)sunName;
-        (void)mode;
-        (void)option;
-        (void)allowCreate;
-        return false;
+        return sunFromSettings != nullptr &&
+               sunFromSettings(*this, &kernel, sunName, mode != 0, option, allowCreate) != 0;
     }
     // The first enabled sun light, else the first sun light, else empty.
-    virtual void GetSun(ObjectRef& out) { out.Release(); }
+    virtual void GetSun(ObjectRef& out)
+    {
+        if (findSun != nullptr) {
+            out.Assign(findSun(*this));
+        } else {
+            out.Release();
+        }
+    }
     // Swaps the Y and Z axes of every model, light and camera.
     virtual bool SwapYZ(int32_t mark)
     {
@@ -66,11 +187,187 @@ public:
     // copies its Global Settings and, when it has one, its Display.
     virtual void ApplySkySettings(Object& sky) { (void)sky; }
 
+    // Collections (scene-layer code).
+
+    // The first of at most maxCount appearance proxies answering to the
+    // name, or -1.
+    int32_t FindAppearanceProxy(const String& name, uint32_t maxCount) const
+    {
+        const uint32_t n = appearanceProxies.Count() < maxCount ? appearanceProxies.Count() : maxCount;
+        for (uint32_t i = 0; i < n; ++i) {
+            if (ObjectInSlot(appearanceProxies[i]).HasName(name)) {
+                return int32_t(i);
+            }
+        }
+        return -1;
+    }
+    bool RemoveSurfaceProxyAt(uint32_t index);
+    bool RemoveAppearanceProxyAt(uint32_t index);
+    bool RemoveModelProxyAt(uint32_t index);
+    bool RemoveModelAt(uint32_t index);
+    bool RemoveCameraAt(uint32_t index);
+    bool RemoveLightAt(uint32_t index);
+    void SortSurfaceProxies(ObjectRefArray& list);
+    void SortAppearanceProxies(ObjectRefArray& list);
+    void SortCameras(ObjectRefArray& list);
+    // Sorts the list, then every child list below it, depth-first.
+    void SortModels(ObjectRefArray& list);
+    void SortLights(ObjectRefArray& list);
+    void EnsureActiveSurfaceProxy() { EnsureActive(surfaceProxies, activeSurfaceProxy); }
+    void EnsureActiveAppearanceProxy() { EnsureActive(appearanceProxies, activeAppearanceProxy); }
+    void EnsureCurrentInstance() { EnsureActive(modelProxies, activeModelProxy); }
+    void EnsureCurrentModel() { EnsureActive(models, activeModel); }
+    void EnsureActiveCamera() { EnsureActive(cameras, activeCamera); }
+    void EnsureCurrentLight() { EnsureActive(lights, activeLight); }
+    // Model::CommitPosition on every model of the list, all levels.
+    void CommitModelPositions(ObjectRefArray& list, bool flag);
+    // Model::WeldVertices on every model of ./Models/, all levels.
+    bool WeldVertices(float tolerance, float mergeAngle, float blendAngle);
+    // Adds an object of the class to a collection ("./Models/" and its
+    // siblings) through the factory; false when refused.
+    bool AddByClassName(const String& collection, const String& className,
+                        void (*create)(ObjectRef& out, const String& className, ObjectKind kind));
+
+    // Reference queries and clean-up.
+    // Empties every reference to the appearance in the whole scene; answers
+    // how many were emptied. The slot must not be one the walk changes.
+    uint32_t DetachAppearance(const ObjectRef& appearance);
+
+    // Parameters (scene-layer code).
+    ObjectRef FindSurfaceProxyByName(const String& name) const;
+    ObjectRef FindAppearanceProxyByName(const String& name) const;
+    ObjectRef FindModelProxyByName(const String& name) const;
+    ObjectRef FindCameraByName(const String& name) const;
+    // The index in ./Models/ of the first top-level plane model, or -1;
+    // with fill, empty slots met become default models.
+    int32_t FindGroundPlane(bool fill);
+    // Appends a model labelled "Ground Plane" with a plane surface; answers
+    // its index.
+    int32_t AddGroundPlane();
+
+    // Preparation for rendering.
+    // Prepares what the change mask names (null: everything) and lets the
+    // environment gather the models and lights; answers the build result.
+    bool PrepareEnvironment(Kernel* kernel, Camera* camera, Environment& environment, uint8_t option1,
+                            uint8_t option2, float time, uint32_t renderFlags, uint8_t option3,
+                            uint32_t* changeMask);
+    void PrepareAppearances(float time, uint32_t renderFlags);
+    void PrepareModelsAtTime(ObjectRefArray& list, float time, uint32_t renderFlags);
+    // Drops the environment's build and, when it asks for the full release,
+    // the render-time copies and the clay override.
+    bool ReleaseRenderData(Object& environment);
+    // Prepares one edited appearance again and updates the models using it.
+    void RefreshAppearance(ObjectRef& slot, float time, uint32_t renderFlags);
+
+    // The global settings child, created when missing.
+    GlobalSettings& EnsureGlobalSettings();
+
+    // Sun generator (scene-layer code).
+    // The sun generator over the Global Settings' place, date and time (a
+    // scene without them reads the shared default); answers 1 or 0.
+    int32_t GenerateSunFromSettings(Kernel* kernel, const String& name, bool reposition, bool fromLocation,
+                                    bool createIfMissing);
+    // The first enabled sun light in depth-first order, else the first sun
+    // light, else null; borrowed.
+    Light* GetSun();
+    // Half the diagonal of the models' bounding box (1 when none is valid or
+    // it is tiny); with a centre, the box centre is stored when there is a box.
+    float ComputeBoundingSphere(float* centre);
+    // Stores a direction towards the sun, in scene coordinates, in the sky.
+    void SetSkySunDirection(const float direction[3]);
+    // Sets the animation time, moves the time of day when the sky animation
+    // is on, then (with a kernel) regenerates the sun.
+    void SetCurrentFrame(uint32_t frame, Kernel* kernel);
+    // Installs the two entries below (linking the sun code also does).
+    static void InstallSunOperations();
+    static inline int32_t (*sunFromSettings)(Scene& scene, Kernel* kernel, const String& name, bool reposition,
+                                             bool fromLocation, bool createIfMissing) = nullptr;
+    static inline Object* (*findSun)(Scene& scene) = nullptr;
+
+    // Members, in their fixed order.
+    ObjectRef globalSettings;
+    ObjectRef display;
+    // The animation block.
+    float time = 0.0f;
+    uint32_t currentFrame = 0;
+    uint32_t endFrame = 200;
+    uint32_t reservedWord1 = 0;
+    uint32_t reservedWord2 = 100;
+    uint32_t frameRate = 24;
+    uint32_t renderFrames = RenderCurrentFrame;
+    IntervalList selectedFrames;
+    // 0 "Frame", 1 "Bucket|Pixel".
+    uint32_t networkCooperation = 0;
+    String outputFilename = "output.png";
+    uint8_t outputAlphaChannel = 1;
+    uint8_t walkthroughEnable = 0;
+    // Numerator in the high 16 bits, denominator in the low 16; 0 is none.
+    uint32_t walkthroughPrepassLevel = 0x00010001u;
+    uint8_t skyEnable = 0;
+    // Hours, minutes, seconds.
+    uint32_t clockStart[3] = {5, 0, 0};
+    uint32_t clockEnd[3] = {20, 0, 0};
+    ClayOverride clay;
     // What "Render" and "Resume" apply, and Kernel::Load and Kernel::Save
     // read and write.
     RenderSettings renderSettings;
+    int32_t layerMask = -1;
+    ObjectRefArray surfaceProxies;
+    ObjectRefArray appearanceProxies;
+    ObjectRefArray modelProxies;
+    ObjectRefArray models;
+    ObjectRefArray cameras;
+    ObjectRefArray lights;
+    ObjectRef activeSurfaceProxy;
+    ObjectRef activeAppearanceProxy;
+    ObjectRef activeModelProxy;
+    ObjectRef activeModel;
     // "./Cameras/Active": the camera a render looks through; may be empty.
     ObjectRef activeCamera;
+    ObjectRef activeLight;
+
+private:
+    uint32_t CollectionTotal() const
+    {
+        return surfaceProxies.Count() + appearanceProxies.Count() + modelProxies.Count() + models.Count() +
+               cameras.Count() + lights.Count();
+    }
+    const ObjectRef* ChildSlotOf(uint32_t index) const
+    {
+        if (index < 2) {
+            return index == 0 ? &globalSettings : &display;
+        }
+        uint32_t i = index - 2;
+        for (const ObjectRefArray* list :
+             {&surfaceProxies, &appearanceProxies, &modelProxies, &models, &cameras, &lights}) {
+            if (i < list->Count()) {
+                return &(*list)[i];
+            }
+            i -= list->Count();
+        }
+        const ObjectRef* fixed[] = {&globalSettings,   &display,     &activeSurfaceProxy, &activeAppearanceProxy,
+                                    &activeModelProxy, &activeModel, &activeCamera,       &activeLight};
+        return i < 8 ? fixed[i] : nullptr;
+    }
+    // Releases every reference the storage holds, last first, and frees it.
+    static void EmptyCollection(ObjectRefArray& list, ObjectRef& active)
+    {
+        if (list.IsBorrowed()) {
+            list.SetCount(0);
+        } else {
+            for (uint32_t i = list.Capacity(); i-- > 0;) {
+                list[i].Release();
+            }
+            list.Destroy();
+        }
+        active.Release();
+    }
+    static void EnsureActive(const ObjectRefArray& list, ObjectRef& active)
+    {
+        if (!active && list.Count() != 0) {
+            active = list[0];
+        }
+    }
 };
 
 // An empty scene reference; the kernel's current scene when it has none.

@@ -1,0 +1,35 @@
+#pragma once
+// The physical sky block of the Global Settings: the sun's place on the sky
+// as a polar angle from the zenith and an azimuth, both in radians, in the
+// sky frame's coordinates (+X east, +Y north, +Z zenith).
+
+#include <cmath>
+
+namespace mireo {
+
+struct PhysicalSkyParameters {
+    float sunPolarAngle = 0.0f;
+    float sunAzimuth = 0.0f;
+
+    // Stores the direction towards the sun (any length).
+    void SetSunDirection(const float d[3])
+    {
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        float c = length > 0.0f ? d[2] / length : 1.0f;
+        c = c < -1.0f ? -1.0f : (c > 1.0f ? 1.0f : c);
+        sunPolarAngle = std::acos(c);
+        sunAzimuth = std::atan2(d[1], d[0]) - float(M_PI / 2.0);
+    }
+    // The unit vector towards the sun.
+    float* GetSunDirection(float out[3]) const
+    {
+        const float s = std::sin(sunPolarAngle);
+        const float a = sunAzimuth + float(M_PI / 2.0);
+        out[0] = std::cos(a) * s;
+        out[1] = std::sin(a) * s;
+        out[2] = std::cos(sunPolarAngle);
+        return out;
+    }
+};
+
+}  // namespace mireo

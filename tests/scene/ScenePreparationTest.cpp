@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "accel/Environment.h"
+#include "core/object/MaterialObject.h"
+#include "core/object/MediumObject.h"
+#include "scene/Scene.h"
+#include "tests/scene/SceneTestObjects.h"
+
+namespace mireo {
+namespace {
+
+// Materials and media that copy themselves for a render.
+class CopiedMaterial : public MaterialObject {
+public:
+    void Clone(ObjectRef& out) const override { out.InitNew(new CopiedMaterial()); }
+};
+class CopiedMedium : public MediumObject {
+public:
+    void Clone(ObjectRef& out) const override { out.InitNew(new CopiedMedium()); }
+};
+
+// Records what the scene asks of it; its build holds the gathered models.
+class RecordingEnvironment : public Environment {
+public:
+    bool Build(const ObjectRefArray& models, const ObjectRefArray& lights, uint32_t mode, uint32_t option1,
+               uint32_t option2, const void* extra, int32_t layerMask) override
+    {
+        (void)lights, (void)option2, (void)extra;
+        if (initialized) {
+            return false;
+        }
+        gathered = models;
+        builtMode = mode;
+        builtOption1 = option1;
+        builtLayerMask = layerMask;
+        ++builds;
+        initialized = 1;
+        return true;
+    }
+    bool Shutdown() override
+    {
+        const bool wasBuilt = initialized != 0;
+        gathered.Destroy();
+        initialized = 0;
+        return wasBuilt;
+    }
+    bool SetChangeFlags(uint32_t mask) override
+    {
+        flags = mask;
+        return true;
+    }
+    uint32_t GetChangeFlags() const override { return flags; }
+    bool GetBounds(float minimum[3], float maximum[3]) const override
+    {
+        for (int k = 0; k < 3; ++k) {
+            minimum[k] = low[k];
+            maximum[k] = high[k];
+        }
+        return true;
+    }
+    void PrepareLightEmitters() override { ++emitterPreparations; }
+    const ObjectRefArray& GetGatheredModels() const override { return gathered; }
+
+    ObjectRefArray gathered;
+    uint32_t flags = 0;
+    uint32_t builtMode = 0;
+    uint32_t builtOption1 = 0;
+    int32_t builtLayerMask = 0;
+    int builds = 0;
+    int emitterPreparations = 0;
+    float low[3] = {0.0f, 0.0f, 0.0f};
+    float high[3] = {0.0f, 0.0f, 0.0f};
+};
+
+struct SmallScene {
+    ObjectRef reference = NewScene();
+    ObjectRef wood = MakeNamed<Appearance>("Wood");
+    ObjectRef own = MakeNamed<Appearance>(nullptr);
+    ObjectRef sun = MakeNamed<Light>("Sun");
+
+    SmallScene()
+    {
+        Scene& scene = AsScene(reference);
+        AsAppearance(wood).material.InitNew(new CopiedMaterial());
+        AsAppearance(wood).medium.InitNew(new CopiedMedium());
+        scene.appearanceProxies.Append(wood);
+        scene.appearanceProxies.Append(ObjectRef());  // skipped
+        const ObjectRef plane = MakeNamed<Model>("Floor");
+        MakePlane(AsModel(plane).SurfaceSlot());
+        AsModel(plane).AppearanceSlot() = wood;
+        scene.models.Append(plane);
+        const ObjectRef mesh = MakeNamed<Model>("Mesh");
+        AsModel(mesh).SurfaceSlot().InitNew(new TriangularMesh());
+        AsModel(mesh).AppearanceSlot() = own;
+        AsModel(mesh).ChildModels().Append(ObjectRef());
+        scene.models.Append(mesh);
+        AsLight(sun).sunFlags = Light::kSunBit;
+        AsLight(sun).frame.mode = FrameMode::General;
+        AsLight(sun).frame.axisZ[2] = 2.0f;
+        scene.lights.Append(sun);
+        scene.cameras.Append(MakeNamed<Camera>("Camera"));
+    }
+    Scene& scene() { return AsScene(reference); }
+};
+
+TEST(ScenePreparationTest, PrepareBuildsTheEnvironmentAndPlacesTheSun)
+{
+    SmallScene small;
+    Scene& scene = small.scene();
+    RecordingEnvironment environment;
+    environment.low[0] = -1.0f;
+    environment.high[0] = 1.0f;
+    scene.layerMask = 3;
+    EXPECT_TRUE(scene.PrepareEnvironment(nullptr, nullptr, environment, 7, 1, 0.0f, 0x4080, 0, nullptr));
+    EXPECT_EQ(environment.flags, 0xFFFFF800u);
+    EXPECT_EQ(environment.builtMode, 1u);
+    EXPECT_EQ(environment.builtOption1, 7u);
+    EXPECT_EQ(environment.builtLayerMask, 3);
+    EXPECT_EQ(environment.emitterPreparations, 1);
+    const Appearance& wood = AsAppearance(small.wood);
+    EXPECT_EQ(wood.prepared, 1);
+    EXPECT_TRUE(wood.renderMaterial);
+    EXPECT_NE(wood.renderMaterial, wood.material);
+    EXPECT_TRUE(wood.renderMedium);
+    EXPECT_EQ(AsAppearance(small.own).prepared, 1);
+    EXPECT_TRUE(AsModel(scene.models[1]).ChildModels()[0]);  // an empty child slot became a model
+    // Centre 0, radius sqrt(3)/2 x 2; placed along z as stored, then the
+    // frame is made orthonormal about z.
+    const Frame& frame = AsLight(small.sun).frame;
+    const float distance = 300.0f * 0.8660254f * 2.0f;
+    EXPECT_FLOAT_EQ(frame.origin[2], -2.0f * distance);
+    EXPECT_EQ(frame.mode, FrameMode::Orthonormal);
+    EXPECT_FLOAT_EQ(frame.axisZ[2], 1.0f);
+    EXPECT_FLOAT_EQ(AsLight(small.sun).radius, 0.009328085f * distance);
+    EXPECT_EQ(AsScene(small.reference).globalSettings->GetKind(), KindGlobalSettings);
+    // A second preparation without a release finds the environment built.
+    EXPECT_FALSE(scene.PrepareEnvironment(nullptr, nullptr, environment, 1, 1, 0.0f, 0x80, 0, nullptr));
+    EXPECT_TRUE(scene.ReleaseRenderData(environment));
+}
+
+TEST(ScenePreparationTest, ChangeMaskSelectsTheSteps)
+{
+    SmallScene small;
+    Scene& scene = small.scene();
+    RecordingEnvironment environment;
+    uint32_t mask = 0x1000;
+    EXPECT_TRUE(scene.PrepareEnvironment(nullptr, nullptr, environment, 1, 1, 0.0f, 0x80, 0, &mask));
+    // The models' appearances were prepared, the proxies as such were not
+    // numbered, and the sun was placed.
+    EXPECT_EQ(AsAppearance(small.wood).prepared, 1);
+    EXPECT_EQ(mask, 0x1000u | 0x100000u);
+    EXPECT_EQ(environment.emitterPreparations, 0);
+    EXPECT_FALSE(AsScene(small.reference).EnsureGlobalSettings().mediumAppearance);
+    // An empty scene box places the sun around the sky frame's origin.
+    EXPECT_FLOAT_EQ(AsLight(small.sun).frame.origin[2], -2.0f * 300.0f);
+    scene.ReleaseRenderData(environment);
+}
+
+TEST(ScenePreparationTest, ReleaseDropsTheRenderCopiesAndTheClayOverride)
+{
+    SmallScene small;
+    Scene& scene = small.scene();
+    RecordingEnvironment environment;
+    scene.clay.Set(0.5f, 0.0f, false);
+    scene.PrepareEnvironment(nullptr, nullptr, environment, 1, 1, 0.0f, 0x80, 0, nullptr);
+    EXPECT_EQ(scene.clay.appliedCount, 1);  // the mesh's appearance has no material
+
+    // Without the full-release bit only the build goes.
+    environment.flags = 0;
+    EXPECT_TRUE(scene.ReleaseRenderData(environment));
+    EXPECT_TRUE(AsAppearance(small.wood).renderMedium);
+    EXPECT_TRUE(scene.clay.active);
+    EXPECT_FALSE(scene.ReleaseRenderData(environment));
+
+    environment.SetChangeFlags(0x1000000);
+    scene.ReleaseRenderData(environment);
+    EXPECT_FALSE(AsAppearance(small.wood).renderMedium);
+    EXPECT_FALSE(AsAppearance(small.wood).renderMaterial);
+    EXPECT_FALSE(scene.clay.active);
+    const Appearance& medium = AsAppearance(scene.EnsureGlobalSettings().mediumAppearance);
+    EXPECT_FALSE(medium.renderMedium);
+    EXPECT_FALSE(medium.renderMaterial);
+
+    // A plain object: true, and the full release runs.
+    Object plain;
+    EXPECT_TRUE(scene.ReleaseRenderData(plain));
+}
+
+TEST(ScenePreparationTest, RepeatedPrepareAndReleaseCyclesKeepCountsSteady)
+{
+    SmallScene small;
+    Scene& scene = small.scene();
+    RecordingEnvironment environment;
+    const uint32_t woodHolders = Holders(small.wood);
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        scene.clay.Set(cycle % 2 == 0 ? 0.5f : 0.25f, 0.0f, cycle == 3);
+        uint32_t mask = 0xFFFFF800u;
+        ASSERT_TRUE(scene.PrepareEnvironment(nullptr, nullptr, environment, 1, 1, float(cycle), 0x4080, 0, &mask));
+        EXPECT_EQ(environment.gathered.Count(), 2u);
+        environment.SetChangeFlags(0x1000000);
+        EXPECT_TRUE(scene.ReleaseRenderData(environment));
+        EXPECT_EQ(Holders(small.wood), woodHolders);
+    }
+    EXPECT_EQ(environment.builds, 4);
+}
+
+TEST(ScenePreparationTest, RefreshAppearancePreparesOnlyThatAppearance)
+{
+    SmallScene small;
+    Scene& scene = small.scene();
+    ObjectRef empty;
+    scene.RefreshAppearance(empty, 0.0f, 0x80);
+    EXPECT_FALSE(empty);
+    ObjectRef slot = small.wood;
+    scene.RefreshAppearance(slot, 0.0f, 0x80);
+    EXPECT_EQ(AsAppearance(small.wood).prepared, 1);
+    EXPECT_EQ(AsAppearance(small.own).prepared, 0);
+    // With the clay override on, the refreshed render copy is the clay material.
+    ObjectRef clayMaterial;
+    clayMaterial.InitNew(new MaterialObject());
+    scene.clay.active = 1;
+    scene.clay.material = clayMaterial;
+    scene.RefreshAppearance(slot, 0.0f, 0x80);
+    EXPECT_EQ(AsAppearance(small.wood).renderMaterial, clayMaterial);
+}
+
+}  // namespace
+}  // namespace mireo
