@@ -178,7 +178,9 @@ void GlobalSettings::PrepareForRender()
     }
     if (appearance.renderMaterial->GetKind() == KindMaterial) {
         BSDF* bsdf = static_cast<MaterialObject&>(*appearance.renderMaterial).GetBsdfSlot();
-        if (bsdf != nullptr) {
+        // A material without a BSDF of its own answers the shared default,
+        // which is never written.
+        if (bsdf != nullptr && bsdf != &SharedDefaultBsdf()) {
             bsdf->weight = indexOfRefraction;
         }
     }
