@@ -2,11 +2,11 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <new>
 
 #include "core/object/ParameterPath.h"
 #include "core/object/Variant.h"
+#include "scene/NodeNumber.h"
 
 namespace mireo {
 
@@ -22,8 +22,8 @@ constexpr float kFiveDegrees = 0.08726646f;
 // range.
 bool ReadNodeName(const String& name, uint32_t count, uint32_t& index, int& field)
 {
-    unsigned n;
-    if (std::sscanf(name.GetText() + 6, "%u", &n) != 1 || n >= count) {
+    uint32_t n;
+    if (!ReadNumberAfter(name, 6, n) || n >= count) {
         return false;
     }
     const String rest = PathRest(name);

@@ -1,26 +1,11 @@
 #include "scene/ComplexMotion.h"
 
-#include <cstdio>
 #include <new>
 
 #include "core/object/Variant.h"
+#include "scene/NodeNumber.h"
 
 namespace mireo {
-
-namespace {
-
-// The number after a fixed prefix, read as "%u".
-bool ReadNumberAfter(const String& text, uint32_t prefixLength, uint32_t& number)
-{
-    unsigned n;
-    if (std::sscanf(text.GetText() + prefixLength, "%u", &n) != 1) {
-        return false;
-    }
-    number = n;
-    return true;
-}
-
-}  // namespace
 
 ComplexMotion::~ComplexMotion() = default;
 

@@ -1,11 +1,11 @@
 #include "scene/InterpolatedMotion.h"
 
 #include <cmath>
-#include <cstdio>
 #include <new>
 
 #include "core/object/ParameterPath.h"
 #include "core/object/Variant.h"
+#include "scene/NodeNumber.h"
 
 namespace mireo {
 
@@ -19,17 +19,6 @@ constexpr uint32_t kNotFound = 0xFFFFFFFFu;
 constexpr float kDegreesToRadians = 0.017453292f;
 
 enum KeyField { FieldTime, FieldTranslation, FieldRotation, FieldFrame, FieldKey, FieldPivot, FieldAngle };
-
-// The key index right after "./Node", read as "%u".
-bool ReadNodeIndex(const String& name, uint32_t& index)
-{
-    unsigned n;
-    if (std::sscanf(name.GetText() + 6, "%u", &n) != 1) {
-        return false;
-    }
-    index = n;
-    return true;
-}
 
 int FieldOf(const String& name)
 {
@@ -572,7 +561,7 @@ bool InterpolatedMotion::GetParameter(const String& name, Variant& value, Object
 {
     if (name.StartsWith(kNodePrefix)) {
         uint32_t index;
-        if (!ReadNodeIndex(name, index) || index >= keys_.Count()) {
+        if (!ReadNumberAfter(name, 6, index) || index >= keys_.Count()) {
             return false;
         }
         const MotionKey& key = keys_[index];
@@ -614,7 +603,7 @@ bool InterpolatedMotion::SetParameter(const String& name, const Variant& value, 
 {
     if (name.StartsWith(kNodePrefix)) {
         uint32_t index;
-        if (!ReadNodeIndex(name, index) || index >= kMaxKeys || !GrowWithDefaults(keys_, index + 1)) {
+        if (!ReadNumberAfter(name, 6, index) || index >= kMaxKeys || !GrowWithDefaults(keys_, index + 1)) {
             return false;
         }
         const int field = FieldOf(name);

@@ -8,18 +8,12 @@
 #include "core/object/Variant.h"
 #include "scene/InterpolatedMotion.h"
 #include "scene/StandardCamera.h"
+#include "tests/scene/MotionTestFrames.h"
 
 namespace mireo {
 namespace {
 
-Frame At(float x, float y, float z)
-{
-    Frame f;
-    f.origin[0] = x;
-    f.origin[1] = y;
-    f.origin[2] = z;
-    return f;
-}
+Frame At(float x, float y, float z) { return Translation(x, y, z); }
 
 ObjectRef Standard(const Frame& frame, float focus = 1.0f)
 {

@@ -7,39 +7,10 @@
 #include "core/object/Variant.h"
 #include "scene/InterpolatedMotion.h"
 #include "scene/StandardCamera.h"
+#include "tests/scene/MotionTestFrames.h"
 
 namespace mireo {
 namespace {
-
-Frame Translation(float x, float y, float z)
-{
-    Frame f;
-    f.origin[0] = x;
-    f.origin[1] = y;
-    f.origin[2] = z;
-    return f;
-}
-
-Frame RotationZ(float degrees)
-{
-    const float a = degrees * 0.017453292f;
-    Frame f;
-    f.axisX[0] = std::cos(a);
-    f.axisX[1] = std::sin(a);
-    f.axisY[0] = -std::sin(a);
-    f.axisY[1] = std::cos(a);
-    return f;
-}
-
-void ExpectFrameNear(const Frame& a, const Frame& b, float tolerance = 1e-5f)
-{
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(a.axisX[i], b.axisX[i], tolerance);
-        EXPECT_NEAR(a.axisY[i], b.axisY[i], tolerance);
-        EXPECT_NEAR(a.axisZ[i], b.axisZ[i], tolerance);
-        EXPECT_NEAR(a.origin[i], b.origin[i], tolerance);
-    }
-}
 
 // A linear motion from frame a at time 0 to frame b at time 10.
 ObjectRef Motion(const Frame& a, const Frame& b)

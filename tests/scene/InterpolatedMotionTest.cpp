@@ -6,39 +6,10 @@
 #include <vector>
 
 #include "core/object/Variant.h"
+#include "tests/scene/MotionTestFrames.h"
 
 namespace mireo {
 namespace {
-
-Frame Translation(float x, float y, float z)
-{
-    Frame f;
-    f.origin[0] = x;
-    f.origin[1] = y;
-    f.origin[2] = z;
-    return f;
-}
-
-Frame RotationX(float degrees)
-{
-    const float a = degrees * 0.017453292f;
-    Frame f;
-    f.axisY[1] = std::cos(a);
-    f.axisY[2] = std::sin(a);
-    f.axisZ[1] = -std::sin(a);
-    f.axisZ[2] = std::cos(a);
-    return f;
-}
-
-void ExpectFrameNear(const Frame& a, const Frame& b, float tolerance = 1e-5f)
-{
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(a.axisX[i], b.axisX[i], tolerance);
-        EXPECT_NEAR(a.axisY[i], b.axisY[i], tolerance);
-        EXPECT_NEAR(a.axisZ[i], b.axisZ[i], tolerance);
-        EXPECT_NEAR(a.origin[i], b.origin[i], tolerance);
-    }
-}
 
 bool SetText(Object& object, const char* name, const char* text)
 {
