@@ -169,6 +169,23 @@ public:
     // One normal per corner, averaged over the faces around its vertex whose
     // normals lie within angle (degrees) of the face that opened the group.
     void SmoothNormalsByAngle(float angle);
+    // Edge numbering of one subdivision level: the neighbour entries of
+    // vertex a (each face edge (a, b), a < b, once per face) lie in
+    // entries[offsets[a] .. offsets[a + 1]); the slot of an edge is the
+    // position of its first entry.
+    struct VertexAdjacency {
+        IndexList offsets;  // vertex count + 1
+        IndexList entries;  // one per face corner
+        uint32_t Slot(uint32_t a, uint32_t b) const;
+    };
+    void BuildVertexAdjacency(VertexAdjacency& adjacency) const;
+    // One level of refinement: every face becomes four through new vertices
+    // V + slot on its edges (midpoints, or Loop's masks). The endpoint
+    // lists receive each used slot's smaller and larger vertex, the parent
+    // list each new face's old face; both may be null. The planar level
+    // carries per-vertex and per-corner normals, the Loop level drops them.
+    void SubdividePlanar(IndexList* lowerEnds, IndexList* upperEnds, IndexList* parents);
+    void SubdivideLoop(IndexList* lowerEnds, IndexList* upperEnds, IndexList* parents);
     // Reverses every face and negates every normal; always true.
     bool FlipNormals();
     // Reverses faces so that neighbours agree in orientation: each

@@ -74,6 +74,11 @@ public:
     // Bakes the frame into vertices, normals and tangents; rebuilds a built
     // edge table; empties the bounding-box caches. Always true.
     bool ApplyTransform(const Frame& transform) override;
+    // Refines `levels` times (scheme 0 planar, 1 Charles-Loop), carrying
+    // normals, map channels and selection lists; false for another scheme,
+    // for indices past the vertex list and for a level whose lists would
+    // not fit in 32-bit counts.
+    bool Subdivide(uint32_t scheme, uint32_t levels) override;
     // The mesh operations of the shape part.
     bool FlipNormals() override;
     bool CorrectNormals() override;
@@ -96,6 +101,39 @@ public:
     void InvalidateBounds();
     // Empties entry `index` of the per-list boxes when it exists.
     void InvalidateSelectionBounds(uint32_t index);
+
+    // Parameters: the lists travel as address values (DataPointer; its
+    // const flag asks for a copy, a clear flag for an exchange of contents),
+    // then the checks of that list run. Messages: "Subdivide [scheme
+    // [levels]]", "Flip Normals", "Correct Normals", "Correct Normal
+    // Mismatch", "Weld Vertices [tolerance [merge [blend]]]", "Invalidate
+    // Bounding Box" and "./Smoothing/Flat|Smooth|Smooth <angle>".
+    StringArray GetMessageNames(ObjectStack* stack) override;
+    bool Message(const String& text, ObjectStack* stack) override;
+    StringArray GetParameterNames(ObjectStack* stack) override;
+    bool GetParameter(const String& name, Variant& value, ObjectStack* stack) override;
+    bool SetParameter(const String& name, const Variant& value, ObjectStack* stack) override;
+    String GetParameterHelp(const String& name, ObjectStack* stack) override;
+    int32_t GetParameterType(const String& name, ObjectStack* stack) override;
+    // "./Channel/...": the channel numbers "0" up to the count - 1.
+    StringArray GetParameterOptions(const String& name, ObjectStack* stack) override;
+
+    // Checks every list and repairs what it finds, one warning line per kind
+    // of problem in the kernel's log; true when everything passed.
+    bool Validate();
+    // The single checks: ill-defined vertices; zero or ill-defined normals
+    // (the others are normalised); a normal count that fits no layout;
+    // indices past the vertex list;
+    // map channel `channel` (all when kAllLists); selection list `list`.
+    bool CheckVertices();
+    bool CheckNormals();
+    bool CheckNormalCount();
+    bool CheckIndices();
+    bool CheckMapChannels(uint32_t channel);
+    bool CheckSelectionLists(uint32_t list);
+    static constexpr uint32_t kAllLists = 0xFFFFFFFFu;
+    // Empties the tangents and mirror bits and clears the default mirror.
+    void DropTangentData();
 
     // "Selection List %u": face numbers of each subset.
     Array<IndexList> selectionLists;
