@@ -1,0 +1,140 @@
+#include "scene/Sphere.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/object/Variant.h"
+#include "tests/scene/MeshTestMeshes.h"
+
+namespace mireo {
+namespace {
+
+Point3D PositionAt(const Sphere& sphere, float u, float v)
+{
+    float out[3];
+    sphere.Position(out, SurfaceParameters{u, v, 0, 0});
+    return ToPoint3D(out);
+}
+
+RaySegment Segment(Point3D origin, Point3D end, uint8_t openStart = 0, uint8_t openEnd = 0)
+{
+    RaySegment ray;
+    ray.origin[0] = origin.x, ray.origin[1] = origin.y, ray.origin[2] = origin.z;
+    ray.end[0] = end.x, ray.end[1] = end.y, ray.end[2] = end.z;
+    ray.kind = openStart;
+    ray.unbounded = openEnd;
+    return ray;
+}
+
+TEST(SphereTest, NewSphere)
+{
+    Sphere sphere;
+    Variant value;
+    ASSERT_TRUE(sphere.GetParameter("Radius", value, nullptr));
+    EXPECT_EQ(value.RealValue(), 1.0f);
+    EXPECT_FALSE(sphere.GetParameter("Pivot", value, nullptr));
+    EXPECT_FALSE(sphere.SetParameter("Pivot", Variant::FromTransform(Frame::Identity), nullptr));
+    EXPECT_EQ(sphere.PrimitiveCountEstimate(), 1.0f);
+    EXPECT_FALSE(sphere.IsEmpty());
+    float lo[3], hi[3];
+    ASSERT_TRUE(sphere.GetBoundingBox(lo, hi));
+    EXPECT_EQ(ToPoint3D(lo), (Point3D{-1, -1, -1}));
+    EXPECT_EQ(ToPoint3D(hi), (Point3D{1, 1, 1}));
+    EXPECT_NEAR(sphere.Area(Frame::Identity), 12.566371f, 1e-3f);
+}
+
+TEST(SphereTest, ParametrisationAndFolding)
+{
+    Sphere sphere;
+    ExpectVector(PositionAt(sphere, 0, 0.5f), {1, 0, 0});
+    ExpectVector(PositionAt(sphere, 0.25f, 0.5f), {0, 1, 0});
+    ExpectVector(PositionAt(sphere, 0.3f, 0), {0, 0, -1});
+    ExpectVector(PositionAt(sphere, 0, 1), {0, 0, 1});
+    ExpectVector(PositionAt(sphere, 0, 1.25f), {-std::sqrt(0.75f), 0, 0.5f});
+    ExpectVector(PositionAt(sphere, 0, -0.25f), {-std::sqrt(0.75f), 0, -0.5f});
+    const float north[3] = {0, 0, 1}, west[3] = {0, -1, 0};
+    SurfaceParameters at = sphere.Locate(north);
+    EXPECT_NEAR(at.u, 0, 1e-6f);
+    EXPECT_NEAR(at.v, 1, 1e-6f);
+    at = sphere.Locate(west);
+    EXPECT_NEAR(at.u, 0.75f, 1e-6f);
+    EXPECT_NEAR(at.v, 0.5f, 1e-6f);
+    at = sphere.LocateUniform(north);
+    EXPECT_NEAR(at.v, 0, 1e-6f);
+    Frame frame;
+    sphere.GetFrame(frame, SurfaceParameters{0, 0.5f, 0, 0});
+    ExpectVector(ToPoint3D(frame.axisX), {0, 0, -1});
+    ExpectVector(ToPoint3D(frame.axisY), {0, 1, 0});
+    ExpectVector(ToPoint3D(frame.axisZ), {1, 0, 0});
+    ExpectVector(ToPoint3D(frame.origin), {1, 0, 0});
+}
+
+struct RayCase {
+    Point3D origin, end;
+    uint8_t openStart, openEnd;
+    uint32_t hits;
+    Point3D nearest;  // when hits != 0
+};
+
+class SphereRayTest : public testing::TestWithParam<RayCase> {};
+
+TEST_P(SphereRayTest, Hits)
+{
+    const RayCase& c = GetParam();
+    Sphere sphere;
+    const RaySegment ray = Segment(c.origin, c.end, c.openStart, c.openEnd);
+    Frame hit;
+    SurfaceParameters at;
+    ASSERT_EQ(sphere.IntersectUV(ray, hit, at), c.hits != 0);
+    EXPECT_EQ(sphere.Occluded(ray), c.hits != 0);
+    Array<Frame> frames;
+    Array<SurfaceParameters> parameters;
+    EXPECT_EQ(sphere.IntersectAllUV(ray, frames, parameters), c.hits);
+    EXPECT_EQ(parameters.Count(), c.hits);
+    if (c.hits != 0) ExpectVector(ToPoint3D(hit.origin), c.nearest, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Segments, SphereRayTest,
+    testing::Values(RayCase{{0, 0, 5}, {0, 0, -5}, 0, 0, 2, {0, 0, 1}},
+                    RayCase{{0, 0, 0}, {0, 0, 5}, 0, 0, 1, {0, 0, 1}},
+                    RayCase{{1, 0, 5}, {1, 0, -5}, 0, 0, 2, {1, 0, 0}},   // grazing: a double root
+                    RayCase{{0, 0, 0.5f}, {0, 0, -0.5f}, 0, 0, 0, {}},   // inside
+                    RayCase{{0, 0, 2}, {0, 0, 1.5f}, 0, 0, 0, {}},       // short of the sphere
+                    RayCase{{0, 0, 2}, {0, 0, 1.5f}, 0, 1, 2, {0, 0, 1}},
+                    RayCase{{0, 0, 5}, {0, 0, 5}, 0, 0, 0, {}},          // no direction
+                    RayCase{{3, 0, 5}, {3, 0, -5}, 0, 0, 0, {}}));
+
+TEST(SphereTest, AllHitsInRootOrderAndBlocking)
+{
+    Sphere sphere;
+    Array<Frame> frames;
+    Array<SurfaceParameters> parameters;
+    ASSERT_EQ(sphere.IntersectAllUV(Segment({0, 0, 5}, {0, 0, -5}), frames, parameters), 2u);
+    ExpectVector(ToPoint3D(frames[0].origin), {0, 0, -1});
+    ShapeRay inside = MakeRay({0, 0, 0.5f}, {0, 0, -0.5f});
+    EXPECT_TRUE(sphere.Blocks(inside));
+    EXPECT_FALSE(sphere.Blocks(MakeRay({3, 0, 5}, {3, 0, -5})));
+}
+
+TEST(SphereTest, RadiusFromValues)
+{
+    Sphere sphere;
+    EXPECT_TRUE(sphere.SetParameter("Radius", Variant::FromString(String("2.5")), nullptr));
+    EXPECT_EQ(sphere.radius, 2.5f);
+    EXPECT_TRUE(sphere.SetParameter("Radius", Variant::FromString(String("abc")), nullptr));
+    EXPECT_EQ(sphere.radius, 0.0f);
+    EXPECT_TRUE(sphere.SphereShape::IsEmpty());
+    EXPECT_TRUE(sphere.SetParameter("Radius", Variant::FromBoolean(true), nullptr));
+    EXPECT_EQ(sphere.radius, 1.0f);
+    EXPECT_TRUE(sphere.SetParameter("Radius", Variant::FromInteger(3), nullptr));
+    EXPECT_EQ(sphere.radius, 3.0f);
+    ObjectRef copy;
+    sphere.Clone(copy);
+    EXPECT_EQ(static_cast<Sphere&>(*copy).radius, 3.0f);
+    EXPECT_EQ(copy->GetClassName(), String("Sphere"));
+}
+
+}  // namespace
+}  // namespace mireo
