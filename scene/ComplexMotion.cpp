@@ -66,6 +66,9 @@ ObjectRef* ComplexMotion::GetTrackSlot(uint32_t index)
 
 bool ComplexMotion::SetTrack(uint32_t index, const ObjectRef& motion)
 {
+    if (motion.Get() == this) {
+        return false;  // a motion that holds itself would never finish evaluating
+    }
     if (index == tracks_.Count()) {
         return InsertTrack(index, motion);
     }
@@ -96,7 +99,7 @@ const ObjectRef* ComplexMotion::GetChildSlotConst(uint32_t index) const
 
 ObjectRef* ComplexMotion::SetChildByName(const String& name, const ObjectRef& motion, ObjectKind)
 {
-    if (motion.IsEmpty() || motion->GetKind() != KindPositionModifier) {
+    if (motion.IsEmpty() || motion->GetKind() != KindPositionModifier || motion.Get() == this) {
         return nullptr;
     }
     uint32_t index;

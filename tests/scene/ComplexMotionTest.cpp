@@ -160,6 +160,10 @@ TEST(ComplexMotionTest, NamedChildSlots)
     ObjectRef camera;
     camera.InitNew(new StandardCamera());
     EXPECT_EQ(motion.SetChildByName(String("Set Track #1"), camera, KindPositionModifier), nullptr);
+    ObjectRef self(&motion);
+    EXPECT_EQ(motion.SetChildByName(String("Track"), self, KindPositionModifier), nullptr);
+    EXPECT_FALSE(motion.SetTrack(0, self));
+    self.Release();
     EXPECT_EQ(motion.GetTrackCount(), 3u);
 
     ObjectRef* slot = motion.SetChildByName(String("Set Track #1"), b, KindPositionModifier);
