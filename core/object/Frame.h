@@ -46,6 +46,9 @@ struct Frame {
     // The frame coordinates of a world point, by mode: Identity and unknown
     // modes leave it unchanged; a singular General frame gives point - origin.
     void ToLocal(double out[3], const double point[3]) const;
+    // A direction in the frame's coordinates (the inverse of the axes; the
+    // origin plays no part), by mode. Answers out; out may be v.
+    float* ToLocalDirection(float out[3], const float v[3]) const;
 
     // Vector helpers shared by the frame code.
     static float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -269,6 +272,86 @@ inline void Frame::ToLocal(double out[3], const double point[3]) const
         out[2] = point[2];
         return;
     }
+}
+
+inline float* Frame::ToLocalDirection(float out[3], const float v[3]) const
+{
+    const float x = v[0], y = v[1], z = v[2];
+    const float in[3] = {x, y, z};
+    switch (mode) {
+    case FrameMode::Orthonormal:
+        out[0] = Dot(axisX, in);
+        out[1] = Dot(axisY, in);
+        out[2] = Dot(axisZ, in);
+        return out;
+    case FrameMode::Orthogonal:
+        out[0] = Dot(axisX, in) / Dot(axisX, axisX);
+        out[1] = Dot(axisY, in) / Dot(axisY, axisY);
+        out[2] = Dot(axisZ, in) / Dot(axisZ, axisZ);
+        return out;
+    case FrameMode::General: {
+        // Cofactors in double precision.
+        const double X[3] = {axisX[0], axisX[1], axisX[2]};
+        const double Y[3] = {axisY[0], axisY[1], axisY[2]};
+        const double Z[3] = {axisZ[0], axisZ[1], axisZ[2]};
+        const double yz[3] = {Y[1] * Z[2] - Y[2] * Z[1], Y[2] * Z[0] - Y[0] * Z[2], Y[0] * Z[1] - Y[1] * Z[0]};
+        const double zx[3] = {Z[1] * X[2] - Z[2] * X[1], Z[2] * X[0] - Z[0] * X[2], Z[0] * X[1] - Z[1] * X[0]};
+        const double xy[3] = {X[1] * Y[2] - X[2] * Y[1], X[2] * Y[0] - X[0] * Y[2], X[0] * Y[1] - X[1] * Y[0]};
+        const double det = X[0] * yz[0] + X[1] * yz[1] + X[2] * yz[2];
+        if (IsSingular(det)) {
+            out[0] = x;
+            out[1] = y;
+            out[2] = z;
+            return out;
+        }
+        out[0] = float((yz[0] * x + yz[1] * y + yz[2] * z) / det);
+        out[1] = float((zx[0] * x + zx[1] * y + zx[2] * z) / det);
+        out[2] = float((xy[0] * x + xy[1] * y + xy[2] * z) / det);
+        return out;
+    }
+    default:
+        out[0] = x;
+        out[1] = y;
+        out[2] = z;
+        return out;
+    }
+}
+
+// A frame at the position whose Z axis is the (normalised) direction; the X
+// axis is taken perpendicular to Z from the smaller components of the
+// direction and Y = Z x X. A zero direction leaves the X axis undefined.
+inline Frame& MakeFrameFromPositionAndDirection(Frame& out, const float position[3], const float direction[3])
+{
+    out.mode = FrameMode::Orthonormal;
+    out.origin[0] = position[0];
+    out.origin[1] = position[1];
+    out.origin[2] = position[2];
+    const float v[3] = {direction[0], direction[1], direction[2]};
+    float w[3] = {v[0], v[1], v[2]};
+    Frame::Normalize(w);
+    out.axisZ[0] = w[0];
+    out.axisZ[1] = w[1];
+    out.axisZ[2] = w[2];
+    const float ax = std::fabs(v[0]), ay = std::fabs(v[1]), az = std::fabs(v[2]);
+    float* X = out.axisX;
+    if (ay > ax && az > ax) {
+        const float n = std::sqrt(w[2] * w[2] + w[1] * w[1]);
+        X[0] = 0.0f;
+        X[1] = -w[2] / n;
+        X[2] = w[1] / n;
+    } else if (az > ay) {
+        const float n = std::sqrt(w[2] * w[2] + w[0] * w[0]);
+        X[0] = w[2] / n;
+        X[1] = 0.0f;
+        X[2] = -w[0] / n;
+    } else {
+        const float n = std::sqrt(w[1] * w[1] + w[0] * w[0]);
+        X[0] = -w[1] / n;
+        X[1] = w[0] / n;
+        X[2] = 0.0f;
+    }
+    Frame::Cross(out.axisY, out.axisZ, X);
+    return out;
 }
 
 }  // namespace mireo
