@@ -262,6 +262,10 @@ public:
     // The global settings child, created when missing.
     GlobalSettings& EnsureGlobalSettings();
 
+    // The box of all top-level models with a valid box; false (minimum at
+    // FLT_MAX, maximum at -FLT_MAX) when none has one.
+    bool GetBoundingBox(float minimum[3], float maximum[3]) const;
+
     // Sun generator (scene-layer code).
     // The sun generator over the Global Settings' place, date and time (a
     // scene without them reads the shared default); answers 1 or 0.
