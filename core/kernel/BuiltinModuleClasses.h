@@ -27,10 +27,14 @@
 #include "scene/Light.h"
 #include "scene/Scene.h"
 #include "scene/SkySettings.h"
+#include "scene/Sphere.h"
 #include "scene/StandardCamera.h"
+#include "scene/SurfaceInstance.h"
 #include "scene/TriangularMesh.h"
 #include "session/Display.h"
 #include "shading/BasicMaterial.h"
+#include "shading/BitmapTexture.h"
+#include "shading/ConstantTexture.h"
 #include "shading/MaterialLibrarian.h"
 #include "shading/MetaMaterial.h"
 
@@ -76,13 +80,15 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     // "3DS Modeller" 1358, "OBJ Modeller" 1358, "Silo Modeller" 1358.
     // Surfaces:
     MIREO_BUILTIN_MODULE(Plane, KindSurface, "Plane", "$Revision: 61 $", false),
-    // "Sphere" 61
+    MIREO_BUILTIN_MODULE(Sphere, KindSurface, "Sphere", "$Revision: 61 $", false),
     MIREO_BUILTIN_MODULE(TriangularMesh, KindSurface, "Triangular Mesh", "$Revision: 1662 $", false),
-    // "Surface Instance" 1050 (K)
-    // Textures: "Constant Texture" 116, "Bitmap Texture" 1340, "Constant Spectrum Texture" 223,
-    // "Black Body Texture" 223, "Checker Texture" 1326, "Ramp Texture" 756, "Fresnel Ramp Texture" 1641 (O),
-    // "Gradient Texture" 1326 (O), "Fresnel Conductor Texture" 88 (O), "Perlin Noise Texture" 1326,
-    // "Windy Texture" 1326, "Marble Texture" 1326, "Voronoi Texture" 1326, "Wood Texture" 1326,
+    MIREO_BUILTIN_MODULE(SurfaceInstance, KindSurface, "Surface Instance", "$Revision: 1050 $", false),
+    // Textures:
+    MIREO_BUILTIN_MODULE(ConstantTexture, KindTexture, "Constant Texture", "$Revision: 116 $", false),
+    MIREO_BUILTIN_MODULE(BitmapTexture, KindTexture, "Bitmap Texture", "$Revision: 1340 $", false),
+    // "Constant Spectrum Texture" 223, "Black Body Texture" 223, "Checker Texture" 1326, "Ramp Texture" 756,
+    // "Fresnel Ramp Texture" 1641 (O), "Gradient Texture" 1326 (O), "Fresnel Conductor Texture" 88 (O),
+    // "Perlin Noise Texture" 1326, "Windy Texture" 1326, "Marble Texture" 1326, "Voronoi Texture" 1326, "Wood Texture" 1326,
     // "Wireframe Texture" 756, "Concentric Texture" 316, "Curl Texture" 316, "Tile Texture" 1340,
     // "Weighted Texture" 948, "Combined Texture" 948, "Synthesis Texture" 948.
     // Materials: "Whitted Material" 948 (O), "Snell Material" 948 (O), "Thin Film Material" 1002,
