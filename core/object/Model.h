@@ -157,6 +157,15 @@ public:
     ObjectRefArray& ChildModels() { return children_; }
     const ObjectRefArray& ChildModels() const { return children_; }
     // The heap-held projection list, or null.
+    // Tree queries: the layer and level-of-detail bits of this model and
+    // all descendants; the level of detail set on the whole tree; visible
+    // when this model (behind any packages) and every descendant is, and
+    // shown or hidden with the first level of children.
+    uint32_t GetLayerMask() const;
+    uint32_t GetLevelOfDetailMask() const;
+    void SetLevelOfDetail(uint32_t value);
+    bool IsVisibleWithChildren() const;
+    void SetVisibleWithChildren(bool visible);
     TextureProjectionArray* GetProjections() const { return projections_; }
     // Takes over a heap-held list (new'd), releasing the previous one.
     void SetProjections(TextureProjectionArray* projections);
@@ -194,6 +203,16 @@ private:
     bool SetSurfaceParameter(const String& name, const Variant& value, ObjectStack* stack);
     bool SetPreview(const Variant& value);
 };
+
+// The first of the first `limit` entries that has the name (empty entries
+// read as default models), or 0xFFFFFFFF.
+uint32_t FindObjectIndexByName(const String& name, const ObjectRefArray& list, uint32_t limit);
+// Walks model trees (packages through their packaged model) and appends
+// each appearance, instance target surface, or packaged model not yet held
+// (packaged models without the duplicate test); answers the number added.
+uint32_t CollectModelAppearances(const ObjectRefArray& models, ObjectRefArray& out);
+uint32_t CollectInstanceTargets(const ObjectRefArray& models, ObjectRefArray& out);
+uint32_t CollectPackagedModels(const ObjectRefArray& models, ObjectRefArray& out);
 
 inline Model& SharedDefaultModel()
 {
