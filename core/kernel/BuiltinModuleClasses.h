@@ -20,6 +20,7 @@
 #include "core/kernel/ModuleRegistry.h"
 #include "core/object/Plane.h"
 #include "scene/AnimationCamera.h"
+#include "scene/Appearance.h"
 #include "scene/ComplexMotion.h"
 #include "scene/GlobalSettings.h"
 #include "scene/InterpolatedMotion.h"
@@ -32,6 +33,7 @@
 #include "scene/SurfaceInstance.h"
 #include "scene/TriangularMesh.h"
 #include "session/Display.h"
+#include "session/RenderSettings.h"
 #include "shading/BasicMaterial.h"
 #include "shading/BitmapTexture.h"
 #include "shading/ConstantTexture.h"
@@ -137,9 +139,9 @@ inline void InstallBuiltinModuleClasses()
     ModuleRegistry::SetCoreClassFactory(-2, &ModuleRegistry::MakeDefault<Light>);
     ModuleRegistry::SetCoreClassFactory(-4, &ModuleRegistry::MakeDefault<Scene>);
     ModuleRegistry::SetCoreClassFactory(-5, &ModuleRegistry::MakeDefault<GlobalSettings>);
-    // -7 "Render Settings"
+    ModuleRegistry::SetCoreClassFactory(-7, &ModuleRegistry::MakeDefault<RenderSettings>);
     ModuleRegistry::SetCoreClassFactory(-8, &ModuleRegistry::MakeDefault<MaterialLibrarian>);
-    // -10 "Appearance"
+    ModuleRegistry::SetCoreClassFactory(-10, &ModuleRegistry::MakeDefault<Appearance>);
     ModuleRegistry::SetCoreClassFactory(-11, &ModuleRegistry::MakeDefault<Display>);
     ModuleRegistry::SetCoreClassFactory(-13, &ModuleRegistry::MakeDefault<SkySettings>);
     // -14 "Meta Appearance"

@@ -94,7 +94,7 @@ TEST_F(BuiltinModuleClassesTest, CoreClassesAboveTheKernelAreMade)
         }
         EXPECT_EQ(registry.FindClass(name, uint32_t(made->GetKind())), index);
     }
-    for (int32_t index : {-2, -4, -5, -8, -11, -13}) {
+    for (int32_t index : {-2, -4, -5, -7, -8, -10, -11, -13}) {
         ObjectRef made;
         made.InitNew(registry.CreateObject(index));
         EXPECT_TRUE(made) << index;
