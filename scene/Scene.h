@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/foundation/String.h"
+#include "core/object/Model.h"
 #include "core/object/Object.h"
 #include "core/object/StaticDefault.h"
 #include "scene/ClayOverride.h"
@@ -51,14 +52,12 @@ public:
         globalSettings.InitNew(new GlobalSettings());
         display.InitNew(new Display());
         // The viewport recomputes the layers in use at its next paint.
-        layersChanged = 1;
+        Model::layersChanged = 1;
     }
     // A scene is never copied through the object interface.
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // Set by every new scene; the viewport reads and clears it.
-    static inline uint8_t layersChanged = 0;
     // The scene layer's operations; null until that layer installs them.
     static inline const SceneOperations* operations = nullptr;
     // Installs the scene layer's operations (the program's start-up does;
