@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/object/Model.h"
 #include "scene/Light.h"
 #include "scene/Scene.h"
 #include "scene/SunGenerator.h"
@@ -51,27 +50,8 @@ int32_t Scene::GenerateSunFromSettings(Kernel* kernel, const String& name, bool 
 
 float Scene::ComputeBoundingSphere(float* centre)
 {
-    float minimum[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
-    float maximum[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
-    uint32_t counted = 0;
-    for (const ObjectRef& slot : models) {
-        if (!slot) {
-            continue;
-        }
-        float lo[3], hi[3];
-        if (!static_cast<const Model&>(*slot).GetBoundingBox(lo, hi, nullptr, -1)) {
-            continue;
-        }
-        if (!(lo[0] <= hi[0] && lo[1] <= hi[1] && lo[2] <= hi[2])) {
-            continue;
-        }
-        ++counted;
-        for (int k = 0; k < 3; ++k) {
-            minimum[k] = std::fmin(minimum[k], lo[k]);
-            maximum[k] = std::fmax(maximum[k], hi[k]);
-        }
-    }
-    if (counted == 0) {
+    float minimum[3], maximum[3];
+    if (!GetBoundingBox(minimum, maximum)) {
         return 1.0f;
     }
     float diagonal[3];
