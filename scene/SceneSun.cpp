@@ -91,10 +91,7 @@ void Scene::SetCurrentFrame(uint32_t frame, Kernel* kernel)
     settings.timeOfDay[1] = (seconds % 3600u) / 60u;
     settings.timeOfDay[2] = seconds % 60u;
     if (kernel != nullptr) {
-        GenerateSun(*this, kernel, settings.longitude, settings.latitude, settings.timeZone,
-                    int32_t(settings.date[0]), int32_t(settings.date[1]), int32_t(settings.date[2]),
-                    int32_t(settings.timeOfDay[0]), int32_t(settings.timeOfDay[1]),
-                    int32_t(settings.timeOfDay[2]), SunLightName.GetText(), true, true, true);
+        GenerateSunFromSettings(kernel, SunLightName, true, true, true);
     }
 }
 
