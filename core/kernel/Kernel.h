@@ -159,6 +159,9 @@ public:
     bool ReadRgbeImage(const String& path, PixelImage<RgbePixel>& image);
     bool IsRgbeFile(const String& path);
     bool IsHighDynamicRangeFile(const String& path);
+    // The header of a scene or object file through the first modeller that
+    // takes the file and reads it.
+    bool ReadFileHeader(const String& path, String& name, String& className, int32_t& kind, ImageRGB8* preview);
 
     // Files through the modellers, in list order (an empty element becomes
     // a base Modeller); paths are macro-expanded. LoadFile reads one object

@@ -1,6 +1,7 @@
 // Image files through the kernel's image handlers, asked in list order.
 
 #include "core/kernel/Kernel.h"
+#include "core/kernel/Modeller.h"
 #include "session/ImageHandler.h"
 
 namespace mireo {
@@ -81,6 +82,22 @@ bool Kernel::IsHighDynamicRangeFile(const String& path)
 {
     return AskImageHandlers(imageHandlers, false,
                             [&](ImageHandler& handler) { return handler.IsHighDynamicRangeFile(path); });
+}
+
+bool Kernel::ReadFileHeader(const String& path, String& name, String& className, int32_t& kind,
+                            ImageRGB8* preview)
+{
+    const String expanded = ExpandPathMacros(path);
+    for (ObjectRef& slot : modellers) {
+        if (!slot || slot->GetKind() != KindModeller) {
+            continue;
+        }
+        Modeller& modeller = static_cast<Modeller&>(*slot);
+        if (modeller.AcceptsFile(expanded) && modeller.ReadHeaderOnly(expanded, name, className, kind, preview)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace mireo

@@ -38,6 +38,14 @@ public:
         (void)path;
         return false;
     }
+    // Reads only the header records of a file: the root object's name,
+    // class name and kind, and the preview (may be null).
+    virtual bool ReadHeaderOnly(const String& path, String& name, String& className, int32_t& kind,
+                                ImageRGB8* preview)
+    {
+        (void)path, (void)name, (void)className, (void)kind, (void)preview;
+        return false;
+    }
     // The kind of the file's root object; 0 when its header cannot be read.
     virtual ObjectKind GetFileKind(const String& path)
     {

@@ -46,6 +46,16 @@ public:
         saves.emplace_back(path.GetText());
         return true;
     }
+    bool ReadHeaderOnly(const String& path, String& name, String& className, int32_t& kind, ImageRGB8*) override
+    {
+        if (succeeds == 0) {
+            return false;
+        }
+        name = path;
+        className = String(name_);
+        kind = kind_;
+        return true;
+    }
 
     int succeeds = -1;
     bool writes = false;
@@ -444,6 +454,23 @@ TEST_F(KernelLoadingTest, ZipOperationsWriteTheArchiveAnew)
     EXPECT_EQ(zip_get_num_entries(archive, 0), 1);
     zip_discard(archive);
     SetDataFolder(String());
+}
+
+TEST_F(KernelLoadingTest, ReadFileHeaderAsksTheModellersThatTakeTheFile)
+{
+    kernel.modellers.Append(ObjectRef());  // an empty position declines
+    AddModeller("other", ".xml", KindScene);
+    AddModeller("silent", ".scn", KindScene).succeeds = 0;
+    AddModeller("reader", ".scn", KindModel);
+
+    String name, className;
+    int32_t kind = -1;
+    ASSERT_TRUE(kernel.ReadFileHeader(String("$$/room.scn"), name, className, kind, nullptr));
+    EXPECT_STREQ(className.GetText(), "reader");
+    EXPECT_EQ(kind, KindModel);
+    EXPECT_FALSE(name.StartsWith("$$"));  // the path reaches the modeller expanded
+
+    EXPECT_FALSE(kernel.ReadFileHeader(String("room.obj"), name, className, kind, nullptr));
 }
 
 }  // namespace
