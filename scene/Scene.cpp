@@ -339,6 +339,7 @@ const bool kInstalled = (Scene::InstallOperations(), true);
 void Scene::InstallOperations()
 {
     operations = &kOperations;
+    InstallSunOperations();
 }
 
 bool Scene::RemoveSurfaceProxyAt(uint32_t index)
