@@ -1,4 +1,5 @@
 #include "core/foundation/FileSystem.h"
+#include "tests/core/foundation/TempFolder.h"
 
 #include <cstdlib>
 #include <string>
@@ -21,42 +22,7 @@ std::vector<std::string> Names(const StringArray& names)
     return result;
 }
 
-class FileSystemTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        const char* temp = getenv("TMPDIR");
-        std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/mireo-fs-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back(0);
-        ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-        root_ = buffer.data();
-    }
-    void TearDown() override { RemoveFolder(root_.c_str(), true); }
-
-    std::string At(const std::string& relative) const { return root_ + "/" + relative; }
-
-    void Write(const std::string& relative, const std::string& content) const
-    {
-        FILE* file = OpenFile(At(relative).c_str(), "wb");
-        ASSERT_NE(file, nullptr) << relative;
-        EXPECT_EQ(WriteFileData(content.data(), 1, content.size(), file), content.size());
-        fclose(file);
-    }
-
-    std::string Read(const std::string& relative) const
-    {
-        FILE* file = OpenFile(At(relative).c_str(), "rb");
-        if (!file)
-            return "<missing>";
-        char buffer[4096];
-        uint64_t n = ReadFileData(buffer, 1, sizeof buffer, file);
-        fclose(file);
-        return std::string(buffer, n);
-    }
-
-    std::string root_;
-};
+class FileSystemTest : public TempFolderTest {};
 
 TEST_F(FileSystemTest, ListsSortedNamesByKind)
 {

@@ -14,7 +14,7 @@
 #include "session/RenderSettings.h"
 #include "shading/MaterialLibrarian.h"
 #include "tests/core/kernel/KernelTestModules.h"
-#include "tests/core/kernel/TempFolder.h"
+#include "tests/core/foundation/TempFolder.h"
 
 namespace mireo {
 namespace {

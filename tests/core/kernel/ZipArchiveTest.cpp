@@ -6,7 +6,7 @@
 
 #include <zip.h>
 
-#include "tests/core/kernel/TempFolder.h"
+#include "tests/core/foundation/TempFolder.h"
 
 namespace mireo {
 namespace {

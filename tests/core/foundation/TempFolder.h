@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         const char* temp = getenv("TMPDIR");
-        std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/mireo-kernel-XXXXXX";
+        std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/mireo-test-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back(0);
         ASSERT_NE(mkdtemp(buffer.data()), nullptr);
@@ -32,7 +32,7 @@ protected:
     {
         FILE* file = OpenFile(At(relative).c_str(), "wb");
         ASSERT_NE(file, nullptr) << relative;
-        EXPECT_EQ(fwrite(content.data(), 1, content.size(), file), content.size());
+        EXPECT_EQ(WriteFileData(content.data(), 1, content.size(), file), content.size());
         fclose(file);
     }
 
@@ -43,8 +43,8 @@ protected:
             return "<missing>";
         std::string content;
         char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+        uint64_t n;
+        while ((n = ReadFileData(buffer, 1, sizeof buffer, file)) > 0)
             content.append(buffer, n);
         fclose(file);
         return content;
