@@ -223,7 +223,7 @@ float SurfaceInstance::Area(const Frame& placement) const
 
 bool SurfaceInstance::GetSelectionBoundingBox(float minimum[3], float maximum[3], uint32_t) const
 {
-    return Target().GetSelectionBoundingBox(minimum, maximum, static_cast<uint32_t>(selectionIndex));
+    return GetBoundingBox(minimum, maximum);
 }
 
 bool SurfaceInstance::GetBoundingBox(float minimum[3], float maximum[3]) const
@@ -299,5 +299,13 @@ int32_t SurfaceInstance::GetSelectionIndex() const
 {
     return Selection() != nullptr ? selectionIndex : Target().GetSelectionIndex();
 }
+
+uint32_t SurfaceInstance::GetMark() const { return Target().GetMark(); }
+
+void SurfaceInstance::SetMark(uint32_t value) { TargetOrNew().SetMark(value); }
+
+uint32_t SurfaceInstance::GetCounter() const { return Target().GetCounter(); }
+
+void SurfaceInstance::SetCounter(uint32_t value) { TargetOrNew().SetCounter(value); }
 
 }  // namespace mireo

@@ -55,8 +55,8 @@ public:
     uint32_t MapFaceToTarget(uint32_t face) const override;
     uint32_t MapFaceFromTarget(uint32_t face) const override;
     float Area(const Frame& placement) const override;
-    // The target's bounds of the selection this instance shows (the index
-    // given is ignored).
+    // The target's bounds of the selection this instance shows; the index
+    // given is ignored, so both answer alike.
     bool GetSelectionBoundingBox(float minimum[3], float maximum[3], uint32_t selection) const override;
     bool GetBoundingBox(float minimum[3], float maximum[3]) const override;
     // Rays test the whole target.
@@ -80,6 +80,12 @@ public:
     Array<IndexList>& GetSelectionLists() override;
     const UIntArray* GetFaceSubset() const override;
     int32_t GetSelectionIndex() const override;
+    // The shape index and use count are the target's, shared by every
+    // instance of it.
+    uint32_t GetMark() const override;
+    void SetMark(uint32_t mark) override;
+    uint32_t GetCounter() const override;
+    void SetCounter(uint32_t counter) override;
 
     ObjectRef target;
     int32_t selectionIndex = -1;  // "Selected List"; -1 the whole target
