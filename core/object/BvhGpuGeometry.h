@@ -1,28 +1,22 @@
 #pragma once
-// Scene geometry of the GPU BVH environment. Once the tree is built its bounds
-// are the root box, and its face count includes the tree's primitives.
+// Scene geometry of the GPU BVH environment.
 
 #include <cstdint>
 
-#include "core/object/AcceleratorGeometry.h"
-#include "core/object/BvhTree.h"
+#include "core/object/BvhTreeGeometry.h"
 #include "core/object/StaticDefault.h"
 
 namespace mireo {
 
-class BvhGpuGeometry : public AcceleratorGeometry {
+class BvhGpuGeometry : public BvhTreeGeometry {
 public:
     static constexpr uint32_t kShapeType = 29;
 
     BvhGpuGeometry() = default;
 
     uint32_t GetShapeType() const override { return kShapeType; }
-    bool GetBounds(float minimum[3], float maximum[3]) const override;
-
-    BvhTree tree;
 
 protected:
-    uint32_t OwnFaceCount() const override { return tree.IsBuilt() ? tree.primitiveCount : 0; }
     const Shape& EmptyGeometry() const override;
 };
 
