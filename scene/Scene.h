@@ -248,46 +248,11 @@ public:
     // how many were emptied. The slot must not be one the walk changes.
     uint32_t DetachAppearance(const ObjectRef& appearance);
 
-    // Merging (scene-layer code).
-    // A new scene holding the source's carried members (label, global
-    // settings, display, animation block, clay override, render settings,
-    // layer mask, collections and active entries; references shared).
-    static void CopyConstruct(ObjectRef& out, const Scene& source);
-    // The same members copied into this scene; its revision rises.
-    Scene& Assign(const Scene& source);
-    // Exchanges the animation and output block with the other scene.
-    void SwapAnimationSettings(Scene& other);
-    // Exchanges the three proxy lists and their active entries.
-    void SwapProxyLists(Scene& other);
-    // Appends the other scene's three proxy lists (surface, appearance,
-    // model), renaming appended entries that clash with earlier ones;
-    // answers how many were appended.
-    uint32_t AppendProxyLists(Scene& other);
-    // AppendProxyLists, then removes the appended entries nothing uses.
-    uint32_t MergeProxyLists(Scene& other);
-    // Releases Interface Appearances that are not this scene's appearance
-    // proxies (child lights included).
-    void DropForeignLightAppearances(ObjectRefArray& lights);
-    void DropForeignCameraAppearances(ObjectRefArray& cameras);
-    // Removes models without children and without a non-empty surface, at
-    // every level; packages stay. Answers how many went.
-    uint32_t RemoveEmptyModels(ObjectRefArray& list);
-    // Remove the proxies in [first, min(end, count)) that are not in the keep
-    // list (may be null) and that nothing uses; end -1 means the end.
-    // Answer how many went.
-    uint32_t RemoveUnusedAppearances(uint32_t first, uint32_t end, const ObjectRefArray* keep);
-    uint32_t RemoveUnusedSurfaces(uint32_t first, uint32_t end, const ObjectRefArray* keep);
-    uint32_t RemoveUnpackagedModelProxies(uint32_t first, uint32_t end, const ObjectRefArray* keep);
-    // Append (counted) the proxies that the removals above would take.
-    void CollectUnusedAppearances(ObjectRefArray& out) const;
-    void CollectUnusedSurfaces(ObjectRefArray& out) const;
-    void CollectUnpackagedModelProxies(ObjectRefArray& out) const;
-
     // Parameters (scene-layer code).
     ObjectRef FindSurfaceProxyByName(const String& name) const;
     ObjectRef FindAppearanceProxyByName(const String& name) const;
     ObjectRef FindModelProxyByName(const String& name) const;
-    ObjectRef FindCameraByName(const String& name) const override;
+    ObjectRef FindCameraByName(const String& name) const;
     // The index in ./Models/ of the first top-level plane model, or -1;
     // with fill, empty slots met become default models.
     int32_t FindGroundPlane(bool fill);
