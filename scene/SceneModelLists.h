@@ -7,7 +7,10 @@
 #include <cstdint>
 
 #include "core/foundation/String.h"
+#include "core/object/Object.h"
 #include "core/object/ObjectRef.h"
+#include "core/object/ObjectStack.h"
+#include "core/object/Variant.h"
 
 namespace mireo {
 
@@ -37,6 +40,27 @@ public:
         static const ObjectRefArray none;
         return none;
     }
+    // The first camera of "./Cameras/" whose HasName matches, or null.
+    virtual ObjectRef FindCameraByName(const String& name) const
+    {
+        (void)name;
+        return ObjectRef();
+    }
 };
+
+// The collections of the scene that the stack answers for "Scene", or null.
+inline SceneModelLists* SceneModelListsOnStack(ObjectStack* stack)
+{
+    if (stack == nullptr) {
+        return nullptr;
+    }
+    Variant answer;
+    if (!stack->GetParameterAt(String("Scene"), answer, nullptr) ||
+        answer.GetTypeCode() != uint32_t(VariantKind::DataPointer)) {
+        return nullptr;
+    }
+    auto* object = static_cast<Object*>(answer.GetDataPointer());
+    return object != nullptr ? dynamic_cast<SceneModelLists*>(object) : nullptr;
+}
 
 }  // namespace mireo

@@ -183,7 +183,7 @@ bool Model::IsEnabled() const { return (flags_ & kEnabledBit) != 0; }
 
 void Model::Resolve(ObjectStack* stack)
 {
-    // The projection cameras are resolved with the projections.
+    ResolveProjectionCameras(stack);
     Object::Resolve(stack);
 }
 
@@ -299,12 +299,14 @@ String Model::GetLinkName(uint32_t index) const
 
 ObjectRef* Model::GetLinkSlot(uint32_t index)
 {
-    // Projection cameras are counted without a lock and have no ObjectRef slot.
     if (index == 0) {
         return &appearance_;
     }
     if (index == 1) {
         return &interfaceAppearance_;
+    }
+    if (projections_ != nullptr && index - 2 < projections_->Count()) {
+        return &(*projections_)[index - 2].camera;
     }
     return nullptr;
 }
@@ -510,26 +512,11 @@ int32_t IntegerOf(const Variant& value)
     return number;
 }
 
-// The collections of the scene that the stack answers for "Scene", or null.
-SceneModelLists* SceneOnStack(ObjectStack* stack)
-{
-    if (stack == nullptr) {
-        return nullptr;
-    }
-    Variant answer;
-    if (!stack->GetParameterAt(String("Scene"), answer, nullptr) ||
-        answer.GetTypeCode() != uint32_t(VariantKind::DataPointer)) {
-        return nullptr;
-    }
-    auto* object = static_cast<Object*>(answer.GetDataPointer());
-    return object != nullptr ? dynamic_cast<SceneModelLists*>(object) : nullptr;
-}
-
 }  // namespace
 
 bool Model::BindAppearance(ObjectRef& slot, const Variant& value, bool emptyClears, ObjectStack* stack)
 {
-    SceneModelLists* scene = SceneOnStack(stack);
+    SceneModelLists* scene = SceneModelListsOnStack(stack);
     if (scene == nullptr) {
         return false;
     }
@@ -595,6 +582,7 @@ StringArray Model::GetParameterNames(ObjectStack*)
     for (const char* name : {"Layer", "Level Of Detail", "Mask Index", "Light Buffer Index"}) {
         names.Append(String(name));
     }
+    AppendProjectionParameterNames(names);
     if (preview_ != nullptr) {
         names.Append(String("Preview"));
     }
@@ -619,6 +607,8 @@ bool Model::GetParameter(const String& name, Variant& value, ObjectStack* stack)
         value = Variant::FromInteger(maskIndex_);
     } else if (name == "Light Buffer Index") {
         value = Variant::FromInteger(lightBufferIndex_);
+    } else if (IsProjectionParameterName(name)) {
+        return GetProjectionParameter(name, value);
     } else if (name == "Preview") {
         value = Variant::FromDataPointer(&preview_, false);
     } else if (name == "Volume File") {
@@ -658,6 +648,8 @@ bool Model::SetParameter(const String& name, const Variant& value, ObjectStack* 
         maskIndex_ = uint16_t(IntegerOf(value));
     } else if (name == "Light Buffer Index") {
         lightBufferIndex_ = uint16_t(IntegerOf(value));
+    } else if (IsProjectionParameterName(name)) {
+        taken = SetProjectionParameter(name, value, stack);
     } else if (name == "Preview") {
         taken = SetPreview(value);
     } else {

@@ -202,6 +202,14 @@ private:
     // "Map Channel" and "Volume File" go to the surface, made first.
     bool SetSurfaceParameter(const String& name, const Variant& value, ObjectStack* stack);
     bool SetPreview(const Variant& value);
+    // Texture projections: the names that go to them, their reads and
+    // writes, their entries in the parameter list and their cameras' resolve.
+    static bool IsProjectionParameterName(const String& name);
+    bool EnsureProjections();
+    bool GetProjectionParameter(const String& name, Variant& value) const;
+    bool SetProjectionParameter(const String& name, const Variant& value, ObjectStack* stack);
+    void AppendProjectionParameterNames(StringArray& names) const;
+    void ResolveProjectionCameras(ObjectStack* stack);
 };
 
 // The first of the first `limit` entries that has the name (empty entries

@@ -16,6 +16,9 @@ public:
     static constexpr uint32_t kOneReference = 4;
     // The word a new heap object gets when stored in its first reference.
     static constexpr uint32_t kFirstReference = kOneReference | kHeapOwned;
+    // Bit 0 marks an object a reader made to stand for one it has not found
+    // yet; the resolve pass after loading replaces it.
+    static constexpr uint32_t kPlaceholderBit = 1;
 
     constexpr RefCounted() noexcept = default;
     // A copy is a new, unreferenced object.
@@ -33,6 +36,12 @@ public:
     void SetCountWord(uint32_t word) noexcept
     {
         std::atomic_ref<uint32_t>(countWord_).store(word, std::memory_order_relaxed);
+    }
+
+    bool IsPlaceholder() const noexcept { return (GetCountWord() & kPlaceholderBit) != 0; }
+    void MarkPlaceholder() noexcept
+    {
+        std::atomic_ref<uint32_t>(countWord_).fetch_or(kPlaceholderBit, std::memory_order_relaxed);
     }
 
     void AddReference() noexcept

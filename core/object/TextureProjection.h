@@ -1,92 +1,86 @@
 #pragma once
-// One texture projection of a model or Meta Material layer: offsets,
-// scales, rotation, an optional camera and a projection frame (axes and
-// origin, no mode word). The camera reference is counted with plain, not
-// locked, updates: projection records of one model are copied and destroyed
-// by one thread at a time.
+// One texture projection of a model or Meta Appearance layer: how texture
+// coordinates are made on the surface (projection kind, offset, scales,
+// rotation, an optional camera for camera mapping and an optional frame),
+// and the array that holds a model's projections.
 
 #include <cstdint>
 
 #include "core/foundation/Array.h"
 #include "core/object/Frame.h"
 #include "core/object/Object.h"
+#include "core/object/ObjectRef.h"
 #include "core/object/StaticDefault.h"
 
 namespace mireo {
 
 struct TextureProjection {
-    TextureProjection() = default;
-    TextureProjection(const TextureProjection& other) { CopyFields(other); AddCameraReference(camera); }
-    ~TextureProjection() { ReleaseCamera(camera); }
-    // Copies every field; the new camera is counted before the old one goes.
-    TextureProjection& operator=(const TextureProjection& other)
-    {
-        Object* previous = camera;
-        AddCameraReference(other.camera);
-        CopyFields(other);
-        ReleaseCamera(previous);
-        return *this;
-    }
+    // Bit 0 of the first word is the changed mark, bits 1-15 the code.
+    static constexpr uint16_t kChangedBit = 1;
 
-    // Replaces the camera (null allowed), counting the new one first.
-    void SetCamera(Object* newCamera)
-    {
-        AddCameraReference(newCamera);
-        Object* previous = camera;
-        camera = newCamera;
-        ReleaseCamera(previous);
-    }
+    uint16_t GetProjectionCode() const { return uint16_t(codeWord >> 1); }
+    void SetProjectionCode(uint16_t code) { codeWord = uint16_t((code << 1) | (codeWord & kChangedBit)); }
+    bool IsChanged() const { return (codeWord & kChangedBit) != 0; }
 
-    uint16_t projection = 0;
-    uint16_t secondWord = 0;
+    // The changed mark is clear exactly when offset, both scales, rotation
+    // and projection index hold their defaults (floats compared exactly, a
+    // NaN counting as different).
+    void UpdateChanged();
+    // Rotation in degrees with its sine and cosine.
+    void SetRotation(float degrees);
+    // Replaces the camera (null allowed).
+    void SetCamera(Object* newCamera) { camera = ObjectRef(newCamera); }
+
+    uint16_t codeWord = 0;
+    uint16_t uvChannel = 0;
     float offset[3] = {0.0f, 0.0f, 0.0f};
-    float scale[3] = {1.0f, 1.0f, 1.0f};
-    float furtherScale[3] = {1.0f, 1.0f, 1.0f};
+    float spatialScale[3] = {1.0f, 1.0f, 1.0f};
+    float uvScale[3] = {1.0f, 1.0f, 1.0f};
     float rotation = 0.0f;
-    float reals[2] = {0.0f, 1.0f};
-    uint32_t word = 0;
-    Object* camera = nullptr;  // one plain-counted reference, or null
-    float frame[12] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
-    uint32_t finalWord = 0;
-
-private:
-    void CopyFields(const TextureProjection& other)
-    {
-        projection = other.projection;
-        secondWord = other.secondWord;
-        for (int i = 0; i < 3; ++i) {
-            offset[i] = other.offset[i];
-            scale[i] = other.scale[i];
-            furtherScale[i] = other.furtherScale[i];
-        }
-        rotation = other.rotation;
-        reals[0] = other.reals[0];
-        reals[1] = other.reals[1];
-        word = other.word;
-        camera = other.camera;
-        for (int i = 0; i < 12; ++i) frame[i] = other.frame[i];
-        finalWord = other.finalWord;
-    }
-    static void AddCameraReference(Object* object)
-    {
-        if (object != nullptr) {
-            object->SetCountWord(object->GetCountWord() + RefCounted::kOneReference);
-        }
-    }
-    static void ReleaseCamera(Object* object)
-    {
-        if (object == nullptr) {
-            return;
-        }
-        const uint32_t word = object->GetCountWord() - RefCounted::kOneReference;
-        object->SetCountWord(word);
-        if (word <= 3 && (word & RefCounted::kHeapOwned) != 0) {
-            delete object;
-        }
-    }
+    float rotationSin = 0.0f;
+    float rotationCos = 1.0f;
+    int32_t projectionIndex = 0;
+    // The camera of the "Camera Map" projection.
+    ObjectRef camera;
+    // Mode 0: the projection has no frame of its own.
+    Frame projectionFrame = Frame::Identity;
 };
 
-using TextureProjectionArray = Array<TextureProjection>;
+// A model's projections. Growth keeps the records past the count, so a
+// count lowered and raised again within the capacity brings them back.
+class TextureProjectionArray : public Array<TextureProjection> {
+public:
+    // Upper bound of the count and of a projection index.
+    static constexpr uint32_t kMaxProjections = 4096;
+
+    TextureProjectionArray() = default;
+    TextureProjectionArray(const Array<TextureProjection>& other) : Array<TextureProjection>(other) {}
+
+    // The record at index, raising the count to index + 1 (new storage of
+    // the new count plus the old count when the capacity is too small).
+    // Null when index is at or above kMaxProjections or storage fails.
+    TextureProjection* At(uint32_t index);
+    // New storage of exactly that capacity keeping the first
+    // min(capacity, old capacity, keep) records; nothing when borrowed.
+    void SetCapacity(uint32_t capacity, uint32_t keep);
+    // Stores the frame of projection index (made first, as At); the exact
+    // identity is stored with mode 0.
+    bool SetFrameAt(uint32_t index, const Frame& frame);
+    // Borrows borrowed records; otherwise owns a copy of every record of
+    // the source (capacity = count = the source's count).
+    void Assign(const TextureProjectionArray& source);
+    // A new array of one default record.
+    static TextureProjectionArray* NewDefault();
+    // True when any record has a projection code, a changed mark or a frame
+    // of its own: the projections then need saving.
+    bool NeedsSaving() const;
+};
+
+// The projection names of the texture coordinate settings: 1 "UV" ... 8
+// "Camera Map", 258 "Cubic (Centered)", 261 "Flat (Centered)", anything
+// else "Default"; an unknown name parses as 0.
+const char* ProjectionName(uint32_t code);
+uint32_t ParseProjectionName(const String& name);
 
 namespace detail {
 inline void MakeDefaultProjectionList(void* storage)

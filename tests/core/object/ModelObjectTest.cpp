@@ -8,10 +8,14 @@
 #include "core/object/Surface.h"
 #include "core/object/Variant.h"
 #include "scene/SceneModelLists.h"
+#include "tests/core/object/ModelTestScene.h"
 #include "shading/PixelImage.h"
 
 namespace mireo {
 namespace {
+
+using testing_scene::SceneHolder;
+using testing_scene::TestScene;
 
 ObjectRef NewModel(const char* label = nullptr)
 {
@@ -51,42 +55,6 @@ public:
         return &material;
     }
     ObjectRef material;
-};
-
-class TestScene : public Object, public SceneModelLists {
-public:
-    ObjectKind GetKind() const override { return KindScene; }
-    int32_t FindAppearanceIndexByName(const String& name, uint32_t limit) const override
-    {
-        for (uint32_t i = 0; i < appearances.Count() && i < limit; ++i) {
-            if (appearances[i]->HasName(name)) {
-                return int32_t(i);
-            }
-        }
-        return -1;
-    }
-    ObjectRef* GetAppearanceSlot(uint32_t index) override
-    {
-        return index < appearances.Count() ? &appearances[index] : nullptr;
-    }
-    const ObjectRefArray& GetModels() const override { return models; }
-
-    ObjectRefArray appearances;
-    ObjectRefArray models;
-};
-
-// The root of a stack: answers "Scene" with its scene.
-class SceneHolder : public Object {
-public:
-    bool GetParameterAt(const String& path, Variant& value, ObjectStack*) override
-    {
-        if (!(path == "Scene")) {
-            return false;
-        }
-        value = Variant::FromDataPointer(scene, false);
-        return true;
-    }
-    Object* scene = nullptr;
 };
 
 Frame Translation(float x, float y, float z)

@@ -112,14 +112,15 @@ TEST(ModelTest, NewProjectionRecordValues)
 {
     const TextureProjection& record = SharedDefaultProjectionList()[0];
     EXPECT_EQ(SharedDefaultProjectionList().Count(), 1u);
-    EXPECT_EQ(record.projection, 0);
+    EXPECT_EQ(record.GetProjectionCode(), 0);
+    EXPECT_FALSE(record.IsChanged());
     EXPECT_EQ(record.offset[0], 0.0f);
-    EXPECT_EQ(record.scale[2], 1.0f);
-    EXPECT_EQ(record.furtherScale[1], 1.0f);
-    EXPECT_EQ(record.reals[1], 1.0f);
-    EXPECT_EQ(record.camera, nullptr);
-    const float identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    EXPECT_EQ(std::memcmp(record.frame, identity, sizeof(identity)), 0);
+    EXPECT_EQ(record.spatialScale[2], 1.0f);
+    EXPECT_EQ(record.uvScale[1], 1.0f);
+    EXPECT_EQ(record.rotationCos, 1.0f);
+    EXPECT_TRUE(record.camera.IsEmpty());
+    EXPECT_EQ(record.projectionFrame.mode, FrameMode::Orthonormal);
+    EXPECT_EQ(record.projectionFrame.axisY[1], 1.0f);
 }
 
 TEST(ModelTest, CopySharesReferencesAndCopiesOwnedMembers)
