@@ -326,34 +326,6 @@ bool Model::GetBounds(float minimum[3], float maximum[3]) const
     return GetBoundingBox(minimum, maximum, nullptr, -1);
 }
 
-bool Model::GetBoundingBox(float minimum[3], float maximum[3], const Frame* parent, int32_t) const
-{
-    float low[3], high[3];
-    if (!OrDefault<Surface>(surface_).GetBoundingBox(low, high)) {
-        return false;
-    }
-    Frame placement = frame_;
-    if (parent != nullptr) {
-        parent->Compose(placement, frame_);
-    }
-    // The box of the eight transformed corners.
-    for (int corner = 0; corner < 8; ++corner) {
-        const float local[3] = {(corner & 1) ? high[0] : low[0], (corner & 2) ? high[1] : low[1],
-                                (corner & 4) ? high[2] : low[2]};
-        float world[3];
-        if (placement.mode == FrameMode::Identity) {
-            std::memcpy(world, local, sizeof(world));
-        } else {
-            placement.TransformPoint(world, local);
-        }
-        for (int i = 0; i < 3; ++i) {
-            if (corner == 0 || world[i] < minimum[i]) minimum[i] = world[i];
-            if (corner == 0 || world[i] > maximum[i]) maximum[i] = world[i];
-        }
-    }
-    return true;
-}
-
 void Model::TransformFrame(const Frame& t, bool moveChildren)
 {
     Frame moved;

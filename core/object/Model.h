@@ -17,6 +17,8 @@
 
 namespace mireo {
 
+class Surface;
+
 class Model : public Object {
 public:
     // Bits 0-5 and 17; bit 0 is the enabled switch.
@@ -114,9 +116,28 @@ public:
     // GetBoundingBox with no parent transform and index -1.
     virtual bool GetBounds(float minimum[3], float maximum[3]) const;
 
-    // The bounds of the surface under the model's Frame, composed with the
-    // parent transform when one is given; false when the surface has none.
-    bool GetBoundingBox(float minimum[3], float maximum[3], const Frame* parent, int32_t index) const;
+    // Geometry operations. Depth 0 is this model alone, each child level
+    // takes depth - 1; 0xFFFFFFFF (-1) reaches every level. Operations that
+    // change models fill empty child slots with default models first.
+    //
+    // The box of the surface under the Frame (composed after the outer
+    // frame when given), merged with the children's boxes taken under the
+    // same outer frame; false when nothing has a box.
+    bool GetBoundingBox(float minimum[3], float maximum[3], const Frame* outer, uint32_t depth) const;
+    // Bakes the Frame into the surface (not for instances or models with a
+    // motion), keeping the world pivot; clears "Swapped YZ".
+    void CommitPosition(uint32_t depth, bool resetMode);
+    // The surface's pivot (a base Surface is made when missing); a motion
+    // is rebased so it keeps acting about the same world placement.
+    Surface* SetPivot(const Frame& pivot);
+    // Pivots of this model and every descendant placed at the world frame.
+    void SetWorldPivot(const Frame& worldPivot);
+    // Every child takes this model's world pivot.
+    void AlignChildPivots();
+    // The pivot at the centre of the surface's box (the identity without one).
+    bool CenterPivot();
+    // Stores each surface's shape in its cached word, through the tree.
+    void AttachSurfaceShapes();
     // Frame := t after Frame; with the switch the children move along.
     virtual void TransformFrame(const Frame& t, bool moveChildren);
     // Frame := d after Frame, and the same for every child at any depth.
