@@ -227,6 +227,33 @@ public:
     Ref<RenderSettings>& CopyRenderSettings(Ref<RenderSettings>& out) const;
     void StoreRenderSettings(const RenderSettings& settings);
 
+    // Plug-ins: adds the module class of the library at path to the
+    // registry and binds it to this kernel; verbose reports in the log.
+    bool LoadPlugin(const String& path, bool verbose);
+
+    // Pack files (".pack.mireo"): the document with its bitmaps and data
+    // files. writtenPath, when given, receives a numbered name used in place
+    // of a pack file that could not be deleted.
+    bool WritePackFile(const String& path, ImageRGB8* preview, String* writtenPath);
+    // Gives every bitmap entry a unique plain file name in the working
+    // folder, copying clashing files there under their new names; the
+    // outputs record each entry for restoring. True when one was renamed.
+    bool PrepareBitmapsForPacking(const String& workingFolder, StringArray& sourcePaths, StringArray& names,
+                                  StringArray& packageNames, Array<uint8_t>& copied);
+    // Library packages: the object files with their bitmaps and side files.
+    bool Pack(const String& packagePath, const StringArray& objectFiles);
+    // "$$" and the folder below the data folder, or the folder as given.
+    static String MakeInstallPath(const String& folder);
+    // Extracts a package into an existing folder (prefix ending with a
+    // separator); false for an empty prefix.
+    bool Unpack(const String& packagePath, const String& targetPrefix, bool removeSideFiles);
+    // Reads a package's name, description, preview and install folder
+    // through a temporary extraction in the session folder.
+    bool InstallPackage(const String& packagePath, String& name, String& description, ImageRGB8* preview,
+                        String* installFolder);
+    // Extracts an archive flat into a folder; false for an empty folder.
+    bool UnzipFile(const String& archivePath, const String& targetFolder);
+
     // Members, in this order; destroyed in reverse.
     Ref<LogStream> logStream;
     Ref<ModuleRegistry> moduleRegistry;

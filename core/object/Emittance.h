@@ -46,6 +46,8 @@ public:
     virtual const ObjectRef* GetSelectedTextureLink(int32_t* usage) const;
     virtual int32_t Query13() const;
     virtual ObjectRefArray CollectObjects() const;
+    // The outside data files the object needs; a pack file carries them.
+    virtual StringArray GetReferencedFiles() const { return StringArray(); }
     virtual uint32_t MapIndex(uint32_t index) const;
     // The emittance's own attenuation text; none here.
     virtual bool SetAttenuationText(const String& text);

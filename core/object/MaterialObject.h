@@ -46,6 +46,8 @@ public:
     // Selects the link that the path names; false (and no selection) when none.
     virtual bool SelectTextureLink(const String& linkPath);
     virtual ObjectRefArray CollectObjects() const;
+    // The outside data files the object needs; a pack file carries them.
+    virtual StringArray GetReferencedFiles() const { return StringArray(); }
     virtual uint32_t MapIndex(uint32_t index) const;
 
     // The class-wide colour-retrieval settings of all material modules.

@@ -56,6 +56,8 @@ public:
     virtual const ObjectRef* GetSelectedTextureLink(int32_t* usage) const;
     virtual bool Query21() const;
     virtual ObjectRefArray CollectObjects() const;
+    // The outside data files the object needs; a pack file carries them.
+    virtual StringArray GetReferencedFiles() const { return StringArray(); }
 
     float GetAbsorptionCoefficient() const { return absorptionCoefficient_; }
     const ObjectRef& GetAbsorptionSpectrum() const { return absorptionSpectrum_; }
