@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/foundation/String.h"
 #include "core/object/Frame.h"
 #include "core/object/Object.h"
 #include "core/object/StaticDefault.h"
@@ -45,7 +46,44 @@ public:
     int32_t timeZone = 0;
     uint32_t date[3] = {2014, 1, 1};
     uint32_t timeOfDay[3] = {12, 0, 0};
+
+    // The remaining settings, their defaults as Reset gives them (defined in
+    // GlobalSettings.cpp).
+    enum Illumination : uint32_t { IlluminationNone, IlluminationDome, IlluminationImageBased, IlluminationPhysicalSky };
+    static constexpr uint32_t kDefaultWrapping = 5;
+
+    // Every setting back to its default; the medium is released and the
+    // medium appearance made when missing.
+    void Reset();
+    // "Background Color", keeping its linear form (each component ^ 2.2).
+    void SetBackgroundColor(const float rgb[3]);
+    // "./Location/Time" as "%02u:%02u:%02u".
+    String FormatTime() const;
+
+    uint32_t illumination = IlluminationNone;
+    // "Sky Type": Sky Only, Sun Only, Sun+Sky; "IBL Type": IBL Only, Sun Only, Sun+IBL.
+    uint32_t skyType = 0;
+    uint32_t iblType = 1;
+    // Per ImageMap: "Wrapping", "Intensity", "Rotation"; "Enable" for all
+    // but illumination.
+    uint32_t wrapping[ImageMapCount] = {kDefaultWrapping, kDefaultWrapping, kDefaultWrapping, kDefaultWrapping};
+    bool mapEnabled[ImageMapCount] = {false, false, false, false};
+    float intensity[ImageMapCount] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float rotation[ImageMapCount] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float backgroundColor[3] = {0.0f, 0.0f, 0.0f};
+    float linearBackgroundColor[3] = {0.0f, 0.0f, 0.0f};
+    bool linearWorkflow = true;
+    // Set by the render preparation from the scene's lights.
+    bool lightFlag = false;
+    // "./Location/Location".
+    String location;
+    uint16_t lightBufferIndex = 0;
+    uint16_t secondIndex = 0;
 };
+
+// The home view of a reference frame (the sky frame): turned from it by
+// -90, -135 and -45 degrees and placed 10 units back along its viewing axis.
+void MakeDefaultViewFrame(Frame& out, const Frame& reference);
 
 // The Global Settings of a scene that has none.
 inline GlobalSettings& SharedDefaultGlobalSettings()

@@ -134,6 +134,8 @@ public:
 
     const float* UpVector() const { return up_; }
     bool IsCurrentView() const { return currentView_; }
+    // "Current View": marks the scene's current-view camera.
+    void SetCurrentView(bool value) { currentView_ = value; }
     bool IsRollLocked() const { return rollLock_; }
     bool IsViewLocked() const { return locked_; }
 

@@ -1,0 +1,204 @@
+#include "app/ConsoleApplication.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "core/foundation/FileSystem.h"
+#include "core/foundation/String.h"
+#include "core/kernel/Kernel.h"
+#include "core/kernel/KernelSettings.h"
+#include "core/kernel/KernelStartup.h"
+#include "core/kernel/LogStream.h"
+#include "core/kernel/ScriptInterpreter.h"
+#include "session/RenderCoreSetup.h"
+
+namespace mireo {
+
+namespace {
+
+// The folder of the running program, or the empty String.
+String ProgramFolder()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) {
+        return String();
+    }
+    path[length] = 0;
+    return FolderOfPath(String(path), false);
+}
+
+// Reads one line of at most the interpreter's limit; false at the end.
+// A longer line marks the source failed.
+bool ReadScriptLine(FILE* file, String& line, bool& tooLong)
+{
+    char buffer[ScriptInterpreter::kMaxLineLength + 2];
+    uint32_t length = 0;
+    int c = std::fgetc(file);
+    if (c == EOF) {
+        return false;
+    }
+    for (; c != EOF && c != '\n'; c = std::fgetc(file)) {
+        if (length == ScriptInterpreter::kMaxLineLength) {
+            tooLong = true;
+            break;
+        }
+        buffer[length++] = char(c);
+    }
+    if (length > 0 && buffer[length - 1] == '\r') {
+        --length;
+    }
+    line = String(buffer, length);
+    return true;
+}
+
+// Runs the file's lines like the interpreter's own loop and writes what
+// "get" and "getvalues" lines read. True when every line succeeded.
+bool RunScript(FILE* file, Kernel& kernel)
+{
+    const ScriptInterpreter interpreter;
+    const ScriptHooks noHooks;
+    ScriptJob job;
+    LogStream& log = kernel.GetLogStream();
+    bool succeeded = true;
+    bool critical = false;
+    uint32_t lineNumber = 0;
+    String line;
+    bool tooLong = false;
+    while (!tooLong && ReadScriptLine(file, line, tooLong)) {
+        ++lineNumber;
+        if (tooLong) {
+            log.WriteText("Error at line ").WriteUnsigned(lineNumber).WriteText(": line too long\n");
+            return false;
+        }
+        ScriptLineFlags flags;
+        String reply;
+        interpreter.ExecuteLine(line, kernel, job, noHooks, true, nullptr, ScriptInterpreter::kNoSteps, lineNumber,
+                                critical, flags, &reply);
+        if (!flags.failed && !reply.IsEmpty()) {
+            log.WriteText(line.GetText()).WriteText(" -> ").WriteText(reply.GetText());
+            if (!reply.EndsWith("\n")) {
+                log.WriteText("\n");
+            }
+        }
+        if (flags.breakRun) {
+            break;
+        }
+        if (flags.criticalMarker) {
+            continue;
+        }
+        if (flags.failed) {
+            succeeded = false;
+            log.WriteText("Error at line ").WriteUnsigned(lineNumber).WriteText(": ").WriteText(line.GetText());
+            log.WriteText("\n");
+            if (critical) {
+                return false;
+            }
+        }
+        critical = false;
+        if (flags.exit) {
+            break;
+        }
+    }
+    return succeeded;
+}
+
+// A private temporary session folder, removed when the run ends.
+class SessionFolder {
+public:
+    SessionFolder()
+    {
+        const char* base = std::getenv("TMPDIR");
+        String pattern(base != nullptr && base[0] == '/' ? base : "/tmp");
+        pattern.AppendText("/mireo-session-XXXXXX");
+        if (pattern.Length() < sizeof path_) {
+            std::memcpy(path_, pattern.GetText(), pattern.Length() + 1);
+            made_ = mkdtemp(path_) != nullptr;
+        }
+    }
+    ~SessionFolder()
+    {
+        if (made_) {
+            RemoveFolder(path_, true);
+        }
+    }
+    String Path() const { return made_ ? String(path_) : String(); }
+
+private:
+    char path_[1024] = {};
+    bool made_ = false;
+};
+
+}  // namespace
+
+void ConsoleApplication::PrintUsage(FILE* out)
+{
+    std::fputs("Usage: mireostudio --script FILE\n"
+               "       mireostudio --help\n"
+               "\n"
+               "Starts the Mireo render core without a window, runs the script FILE\n"
+               "(one command a line: message, set, get, getvalues, parse, plugin, shell,\n"
+               "exit) and writes the log to standard output. The exit code is 0 when\n"
+               "every line succeeded, 1 when a line failed and 2 when the script cannot\n"
+               "be read.\n",
+               out);
+}
+
+int ConsoleApplication::Run(int argc, char** argv)
+{
+    const char* scriptPath = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            PrintUsage(stdout);
+            return kSuccess;
+        }
+        if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc && scriptPath == nullptr) {
+            scriptPath = argv[++i];
+            continue;
+        }
+        std::fprintf(stderr, "mireostudio: unexpected argument \"%s\"\n", argv[i]);
+        PrintUsage(stderr);
+        return kUsageError;
+    }
+    if (scriptPath == nullptr) {
+        PrintUsage(stderr);
+        return kUsageError;
+    }
+    FILE* script = FolderExists(scriptPath) ? nullptr : OpenFile(scriptPath, "rb");
+    if (script == nullptr) {
+        std::fprintf(stderr, "mireostudio: can not read script file \"%s\"\n", scriptPath);
+        return kUsageError;
+    }
+
+    const String programFolder = ProgramFolder();
+    const SessionFolder session;
+    SetApplicationFolder(programFolder);
+    SetDataFolder(programFolder);
+    SetPluginFolder(programFolder.IsEmpty() ? String() : String::ConcatText(programFolder, "/Plugins"));
+    SetSessionFolder(session.Path());
+
+    InstallRenderCore();
+    Ref<Kernel> kernel;
+    kernel.InitNew(new Kernel());
+    KernelStartup::noEngineDrivers = true;
+    StartKernel(*kernel, "init.ipt.mireo", false, false);
+    KernelStartup::PrintPluginLoaded();
+    kernel->GetLogStream()
+        .WriteText("Using application folder ")
+        .WriteText(programFolder.GetText())
+        .WriteText("\n");
+    KernelStartup::PrintStartupFolders();
+    kernel->ResetScene(nullptr);
+
+    const bool succeeded = RunScript(script, *kernel);
+    std::fclose(script);
+    kernel->GetLogStream().Flush();
+    std::fflush(stdout);
+    KernelStartup::SetApplicationKernel(nullptr);
+    kernel->ReleaseReferences();
+    kernel.Release();
+    return succeeded ? kSuccess : kScriptFailed;
+}
+
+}  // namespace mireo
