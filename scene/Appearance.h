@@ -25,6 +25,24 @@ public:
         out.ResetNew(copy);
     }
 
+    // The label, one more revision, the settings and child objects (shared);
+    // the render-time copies stay.
+    Appearance& CopyAssign(const Appearance& source)
+    {
+        if (this != &source) {
+            Object::operator=(source);
+            RaiseRevision();
+            material = source.material;
+            emittance = source.emittance;
+            medium = source.medium;
+            acceptanceModifier = source.acceptanceModifier;
+            intersectionModifier = source.intersectionModifier;
+            shapeModifier = source.shapeModifier;
+            repaintable = source.repaintable;
+        }
+        return *this;
+    }
+
     // Makes new render-time copies for the time and render flags; with keep
     // the render-time material already in place (the clay override's) stays.
     virtual void PrepareForRender(float time, uint32_t renderFlags, bool keep)

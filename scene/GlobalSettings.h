@@ -22,6 +22,23 @@ public:
 
     ObjectKind GetKind() const override { return KindGlobalSettings; }
 
+    // The same label, revision and settings; references shared.
+    void Clone(ObjectRef& out) const override
+    {
+        auto* copy = new GlobalSettings(*this);
+        copy->SetRevisionCounter(GetRevisionCounter());
+        out.ResetNew(copy);
+    }
+    // The label, one more revision, then every member (references shared).
+    GlobalSettings& CopyAssign(const GlobalSettings& source)
+    {
+        if (this != &source) {
+            *this = source;
+            RaiseRevision();
+        }
+        return *this;
+    }
+
     // Makes the global medium appearance and medium when missing, gives the
     // appearance a render-time copy of the medium and a render-time material
     // whose BSDF weight is the index of refraction.

@@ -14,6 +14,40 @@ public:
     ObjectKind GetKind() const override { return KindLight; }
     String GetClassName() const override { return String("Light"); }
 
+    // The same label, revision and members (child lights shared).
+    void Clone(ObjectRef& out) const override
+    {
+        auto* copy = new Light(*this);
+        copy->SetRevisionCounter(GetRevisionCounter());
+        out.ResetNew(copy);
+    }
+    // Composes t after the frame; recursive moves the child lights too
+    // (an empty child slot gets a default Light first).
+    void Transform(const Frame& t, bool recursive)
+    {
+        t.Compose(frame, frame);
+        if (!recursive) {
+            return;
+        }
+        for (ObjectRef& slot : childLights) {
+            if (slot.IsEmpty()) {
+                slot.ResetNew(new Light());
+            }
+            if (auto* child = dynamic_cast<Light*>(slot.Get())) {
+                child->Transform(t, true);
+            }
+        }
+    }
+    // The label, one more revision, then every member (references shared).
+    Light& CopyAssign(const Light& source)
+    {
+        if (this != &source) {
+            *this = source;
+            RaiseRevision();
+        }
+        return *this;
+    }
+
     // Bits of sunFlags.
     static constexpr uint8_t kSunBit = 1u;
     static constexpr uint8_t kManualSunBit = 2u;

@@ -132,6 +132,30 @@ public:
     const ObjectRef& FocusDistanceModifierSlot() const { return focusDistanceModifier_; }
     const ObjectRef& DepthOfFieldModifierSlot() const { return depthOfFieldModifier_; }
 
+    // The camera-base copy of the undo restore: the label, one more
+    // revision, the frame, the flags, the up vector and the five references.
+    // A derived camera's own members stay.
+    void CopyBaseFrom(const Camera& source)
+    {
+        if (this == &source) {
+            return;
+        }
+        Object::operator=(source);
+        RaiseRevision();
+        frame_ = source.frame_;
+        currentView_ = source.currentView_;
+        rollLock_ = source.rollLock_;
+        locked_ = source.locked_;
+        for (int k = 0; k < 3; ++k) {
+            up_[k] = source.up_[k];
+        }
+        motion_ = source.motion_;
+        targetMotion_ = source.targetMotion_;
+        focusDistanceModifier_ = source.focusDistanceModifier_;
+        depthOfFieldModifier_ = source.depthOfFieldModifier_;
+        interfaceAppearance_ = source.interfaceAppearance_;
+    }
+
     const float* UpVector() const { return up_; }
     bool IsCurrentView() const { return currentView_; }
     // "Current View": marks the scene's current-view camera.

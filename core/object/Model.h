@@ -28,6 +28,7 @@ public:
     static constexpr uint32_t kLayerMask = 0x0F000000u;
     static constexpr uint32_t kLevelOfDetailShift = 28;
     static constexpr uint32_t kLevelOfDetailMask = 0x70000000u;
+    static constexpr uint32_t kSwappedYZBit = 0x80000u;
     // "Preview" reports this parameter type; its value is a pointer Variant.
     static constexpr int32_t kPreviewParameterType = 2005;
 
@@ -57,6 +58,10 @@ public:
     void Assign(const Model& source);
     // Back to a new model's state, keeping the label; the revision rises.
     void Reset();
+    // The undo restore's copy: label, one more revision, the members; the
+    // projections are rebuilt from the source's, a preview of the same area
+    // is overwritten in place.
+    Model& CopyAssign(const Model& source);
 
     ObjectKind GetKind() const override;
     String GetClassName() const override;
@@ -142,6 +147,10 @@ public:
     virtual void TransformFrame(const Frame& t, bool moveChildren);
     // Frame := d after Frame, and the same for every child at any depth.
     virtual void TransformWithChildren(const Frame& d);
+    // Axes and origin (x, y, z) -> (x, -z, y), mode at least Orthonormal;
+    // mark sets "Swapped YZ"; recursive does the same to every child model
+    // (an empty slot gets a default Model first).
+    virtual void SwapYZ(bool mark, bool recursive);
     // TransformFrame, answering the mode of the new Frame.
     int32_t TransformBy(const Frame& g, bool withChildren);
     // Moves every child (and their descendants) by the change from the

@@ -24,6 +24,7 @@ class ViewportView;
 class Object;
 class PositionModifier;
 class ViewportItem;
+class EditRecord;
 
 using ViewportItemRef = Ref<ViewportItem>;
 using ViewportItemArray = Array<ViewportItemRef>;
@@ -141,6 +142,13 @@ public:
     virtual int32_t CameraItemHook() const;
     virtual void DrawContent(ViewportDrawContext& context);
     virtual void DrawMotionPath(ViewportDrawContext& context);
+    // Fills the undo record of the item's pending edit; false when there is
+    // nothing to record.
+    virtual bool RecordEdit(EditRecord& record)
+    {
+        (void)record;
+        return false;
+    }
 
 protected:
     uint8_t selected_ = 0;
