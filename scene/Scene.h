@@ -169,9 +169,12 @@ public:
             out.Release();
         }
     }
-    // Turns every model, light and camera a quarter turn about X, (x, y, z)
-    // -> (x, -z, y); a non-zero mark sets the models' "Swapped YZ". True.
-    virtual bool SwapYZ(int32_t mark);
+    // Swaps the Y and Z axes of every model, light and camera.
+    virtual bool SwapYZ(int32_t mark)
+    {
+        (void)mark;
+        return true;
+    }
     // Scales every model, light and camera about the origin.
     virtual bool Scale(float factor)
     {
@@ -245,6 +248,41 @@ public:
     // how many were emptied. The slot must not be one the walk changes.
     uint32_t DetachAppearance(const ObjectRef& appearance);
 
+    // Merging (scene-layer code).
+    // A new scene holding the source's carried members (label, global
+    // settings, display, animation block, clay override, render settings,
+    // layer mask, collections and active entries; references shared).
+    static void CopyConstruct(ObjectRef& out, const Scene& source);
+    // The same members copied into this scene; its revision rises.
+    Scene& Assign(const Scene& source);
+    // Exchanges the animation and output block with the other scene.
+    void SwapAnimationSettings(Scene& other);
+    // Exchanges the three proxy lists and their active entries.
+    void SwapProxyLists(Scene& other);
+    // Appends the other scene's three proxy lists (surface, appearance,
+    // model), renaming appended entries that clash with earlier ones;
+    // answers how many were appended.
+    uint32_t AppendProxyLists(Scene& other);
+    // AppendProxyLists, then removes the appended entries nothing uses.
+    uint32_t MergeProxyLists(Scene& other);
+    // Releases Interface Appearances that are not this scene's appearance
+    // proxies (child lights included).
+    void DropForeignLightAppearances(ObjectRefArray& lights);
+    void DropForeignCameraAppearances(ObjectRefArray& cameras);
+    // Removes models without children and without a non-empty surface, at
+    // every level; packages stay. Answers how many went.
+    uint32_t RemoveEmptyModels(ObjectRefArray& list);
+    // Remove the proxies in [first, min(end, count)) that are not in the keep
+    // list (may be null) and that nothing uses; end -1 means the end.
+    // Answer how many went.
+    uint32_t RemoveUnusedAppearances(uint32_t first, uint32_t end, const ObjectRefArray* keep);
+    uint32_t RemoveUnusedSurfaces(uint32_t first, uint32_t end, const ObjectRefArray* keep);
+    uint32_t RemoveUnpackagedModelProxies(uint32_t first, uint32_t end, const ObjectRefArray* keep);
+    // Append (counted) the proxies that the removals above would take.
+    void CollectUnusedAppearances(ObjectRefArray& out) const;
+    void CollectUnusedSurfaces(ObjectRefArray& out) const;
+    void CollectUnpackagedModelProxies(ObjectRefArray& out) const;
+
     // Parameters (scene-layer code).
     ObjectRef FindSurfaceProxyByName(const String& name) const;
     ObjectRef FindAppearanceProxyByName(const String& name) const;
@@ -277,24 +315,6 @@ public:
     // The box of all top-level models with a valid box; false (minimum at
     // FLT_MAX, maximum at -FLT_MAX) when none has one.
     bool GetBoundingBox(float minimum[3], float maximum[3]) const;
-
-    // Whole-scene transforms (the models, lights and cameras; the proxies
-    // stay). Empty slots get a default object first.
-    // Composes t after the frame of every model (children along), light and
-    // camera.
-    void TransformModels(const Frame& t);
-    // Centres the models' bounding box on the origin; false when no model
-    // has a box.
-    bool MoveToOrigin();
-    // Puts the lowest model point on z = 0; false when no model has a box.
-    bool MoveToGround();
-    // Points the sky's sun along the first top-level light of the name
-    // (ASCII letters compared without case); false when there is none.
-    bool UpdateSky(const String& lightName);
-
-    // Recentres the surface pivots of the models that have a surface, and
-    // of every model below them.
-    static void CenterPivots(Scene& scene, ObjectRefArray& models);
 
     // Sun generator (scene-layer code).
     // The sun generator over the Global Settings' place, date and time (a

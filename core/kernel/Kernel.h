@@ -25,6 +25,8 @@ class LogStream;
 class Modeller;
 class ModuleRegistry;
 class RenderSettings;
+class Scene;
+struct MergeOptions;
 class Variant;
 
 // The ten module lists and their active slots, in member order.
@@ -227,6 +229,26 @@ public:
     Ref<RenderSettings>& CopyRenderSettings(Ref<RenderSettings>& out) const;
     void StoreRenderSettings(const RenderSettings& settings);
 
+    // Merging. Merge loads the file and combines it with the current scene
+    // object under the options; a file that cannot be loaded leaves the
+    // kernel as it was. Nonzero for success.
+    uint32_t Merge(const String& path, const MergeOptions& options);
+    // Combines this kernel's current scene (the new content, which receives
+    // the result) with the source's (the current content) kind by kind;
+    // false when an option has a value its kind does not know.
+    bool MergeScene(Kernel& source, const MergeOptions& options);
+    // Name-collision merges (modes 3 to 6): other's entries whose label
+    // matches a kept entry are dropped or exchanged, the rest appended to
+    // kept. With a scene, its active entry follows a replaced one.
+    static bool MergeModelLists(ObjectRefArray& kept, ObjectRefArray& other, int32_t mode, Scene* scene);
+    static bool MergeLightLists(ObjectRefArray& kept, ObjectRefArray& other, int32_t mode, Scene* scene);
+    static bool MergeCameraLists(ObjectRefArray& kept, ObjectRefArray& other, int32_t mode, Scene* scene);
+    // The other scene's appearance (surface) proxies named like a kept
+    // entry (and, with equalOnly, equal to it) give way to the kept entry
+    // everywhere in the other scene. Empty slots first get a new Scene.
+    static bool MergeAppearanceProxies(ObjectRef& keptScene, ObjectRef& otherScene, bool equalOnly);
+    static bool MergeSurfaceProxies(ObjectRef& keptScene, ObjectRef& otherScene, bool equalOnly);
+
     // Plug-ins: adds the module class of the library at path to the
     // registry and binds it to this kernel; verbose reports in the log.
     bool LoadPlugin(const String& path, bool verbose);
@@ -253,35 +275,6 @@ public:
                         String* installFolder);
     // Extracts an archive flat into a folder; false for an empty folder.
     bool UnzipFile(const String& archivePath, const String& targetFolder);
-
-    // Start-up (KernelStartup.cpp). Initialize binds the kernel to the
-    // global log writer and registry (made when missing), runs the script
-    // (when the path is not empty) and sets the default modules; quiet
-    // writes no banner or phase lines. Always 1.
-    using Object::Initialize;
-    int32_t Initialize(const String& scriptPath, bool quiet);
-    // Fills the empty module lists from the registry: the first environment,
-    // ray tracer and direct-light estimator class, every image handler,
-    // modeller and interface class; then each list's first entry is active.
-    void SetDefaultModules();
-
-    // Scene reset (SceneReset.cpp). Adds what a new scene needs and keeps
-    // what is there: a current scene, the default engines and estimators,
-    // an environment of the first environment class, the sun flags and a
-    // current-view camera. Always true; report (may be null) tells whether
-    // a new current-view camera became the active camera.
-    bool ResetScene(bool* report);
-    // The current-view camera step alone; false only when no "Standard
-    // Camera" class is registered and none exists.
-    bool EnsureCurrentViewCamera(bool* report);
-    // Append to the list; without an active module the first becomes
-    // active. Always true.
-    bool AddIrradianceEstimator(const ObjectRef& estimator);
-    bool AddDirectLightEstimator(const ObjectRef& estimator);
-    // The current scene's lights (0 without a scene); the slot getter makes
-    // the scene when missing and does not check the index.
-    uint32_t GetSceneLightCount() const;
-    ObjectRef* GetSceneLightSlot(uint32_t index);
 
     // Members, in this order; destroyed in reverse.
     Ref<LogStream> logStream;
