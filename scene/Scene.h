@@ -169,12 +169,9 @@ public:
             out.Release();
         }
     }
-    // Swaps the Y and Z axes of every model, light and camera.
-    virtual bool SwapYZ(int32_t mark)
-    {
-        (void)mark;
-        return true;
-    }
+    // Turns every model, light and camera a quarter turn about X, (x, y, z)
+    // -> (x, -z, y); a non-zero mark sets the models' "Swapped YZ". True.
+    virtual bool SwapYZ(int32_t mark);
     // Scales every model, light and camera about the origin.
     virtual bool Scale(float factor)
     {
@@ -315,6 +312,24 @@ public:
     // The box of all top-level models with a valid box; false (minimum at
     // FLT_MAX, maximum at -FLT_MAX) when none has one.
     bool GetBoundingBox(float minimum[3], float maximum[3]) const;
+
+    // Whole-scene transforms (the models, lights and cameras; the proxies
+    // stay). Empty slots get a default object first.
+    // Composes t after the frame of every model (children along), light and
+    // camera.
+    void TransformModels(const Frame& t);
+    // Centres the models' bounding box on the origin; false when no model
+    // has a box.
+    bool MoveToOrigin();
+    // Puts the lowest model point on z = 0; false when no model has a box.
+    bool MoveToGround();
+    // Points the sky's sun along the first top-level light of the name
+    // (ASCII letters compared without case); false when there is none.
+    bool UpdateSky(const String& lightName);
+
+    // Recentres the surface pivots of the models that have a surface, and
+    // of every model below them.
+    static void CenterPivots(Scene& scene, ObjectRefArray& models);
 
     // Sun generator (scene-layer code).
     // The sun generator over the Global Settings' place, date and time (a

@@ -276,6 +276,35 @@ public:
     // Extracts an archive flat into a folder; false for an empty folder.
     bool UnzipFile(const String& archivePath, const String& targetFolder);
 
+    // Start-up (KernelStartup.cpp). Initialize binds the kernel to the
+    // global log writer and registry (made when missing), runs the script
+    // (when the path is not empty) and sets the default modules; quiet
+    // writes no banner or phase lines. Always 1.
+    using Object::Initialize;
+    int32_t Initialize(const String& scriptPath, bool quiet);
+    // Fills the empty module lists from the registry: the first environment,
+    // ray tracer and direct-light estimator class, every image handler,
+    // modeller and interface class; then each list's first entry is active.
+    void SetDefaultModules();
+
+    // Scene reset (SceneReset.cpp). Adds what a new scene needs and keeps
+    // what is there: a current scene, the default engines and estimators,
+    // an environment of the first environment class, the sun flags and a
+    // current-view camera. Always true; report (may be null) tells whether
+    // a new current-view camera became the active camera.
+    bool ResetScene(bool* report);
+    // The current-view camera step alone; false only when no "Standard
+    // Camera" class is registered and none exists.
+    bool EnsureCurrentViewCamera(bool* report);
+    // Append to the list; without an active module the first becomes
+    // active. Always true.
+    bool AddIrradianceEstimator(const ObjectRef& estimator);
+    bool AddDirectLightEstimator(const ObjectRef& estimator);
+    // The current scene's lights (0 without a scene); the slot getter makes
+    // the scene when missing and does not check the index.
+    uint32_t GetSceneLightCount() const;
+    ObjectRef* GetSceneLightSlot(uint32_t index);
+
     // Members, in this order; destroyed in reverse.
     Ref<LogStream> logStream;
     Ref<ModuleRegistry> moduleRegistry;
