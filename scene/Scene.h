@@ -182,6 +182,10 @@ public:
     // Takes a Sky Settings object (kind 29): adds clones of its lights,
     // copies its Global Settings and, when it has one, its Display.
     virtual void ApplySkySettings(Object& sky) { (void)sky; }
+    // A new sky preset: copies of the Global Settings and the display
+    // settings, and the top-level sun lights shared. The picture, when
+    // given, is sized width x height.
+    ObjectRef& MakeSkySettings(ObjectRef& out, ImageRGB8* picture, uint32_t width, uint32_t height) const;
 
     // Collections (scene-layer code).
 

@@ -12,6 +12,10 @@ public:
     Filter() = default;
 
     ObjectKind GetKind() const override { return KindFilter; }
+
+    // Bit 0: the filter takes part in the pre-render check.
+    virtual uint32_t GetState() { return 2; }
+    virtual bool IsReady() { return true; }
 };
 
 // An empty entry of the kernel's filter list.

@@ -6,10 +6,15 @@
 
 #include "core/foundation/String.h"
 #include "core/object/Object.h"
+#include "core/object/Ref.h"
 #include "core/object/StaticDefault.h"
+#include "session/ImageObject.h"
 #include "shading/PixelImage.h"
 
 namespace mireo {
+
+class Display;
+class Film;
 
 class ImageHandler : public Object {
 public:
@@ -64,6 +69,30 @@ public:
     {
         (void)path;
         (void)image;
+        return false;
+    }
+    // Writes an image this handler created.
+    virtual bool WriteImage(const String& path, ImageObject& image)
+    {
+        (void)path;
+        (void)image;
+        return false;
+    }
+    // Writes the film's selected channel (0x80000000: every layer, for
+    // handlers that write layered files) times the colour weights, directly
+    // from the film or through the display.
+    virtual bool WriteFilm(const String& path, Film& film, Display& display, uint32_t selection,
+                           const float weights[3], bool direct)
+    {
+        (void)path, (void)film, (void)display, (void)selection, (void)weights, (void)direct;
+        return false;
+    }
+    // A new image of the kind (ImageObject::Kind) into out; false when the
+    // handler makes none.
+    virtual bool CreateImage(uint32_t kind, Ref<ImageObject>& out)
+    {
+        (void)kind;
+        (void)out;
         return false;
     }
 };

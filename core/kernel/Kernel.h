@@ -10,6 +10,7 @@
 // drives it, while render threads hold their own references.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/foundation/Array.h"
 #include "core/foundation/String.h"
@@ -22,6 +23,8 @@ namespace mireo {
 
 class Film;
 class LogStream;
+struct FilmDifference;
+struct FilmHeader;
 class Modeller;
 class ModuleRegistry;
 class RenderSettings;
@@ -304,6 +307,58 @@ public:
     // the scene when missing and does not check the index.
     uint32_t GetSceneLightCount() const;
     ObjectRef* GetSceneLightSlot(uint32_t index);
+
+    // Documents (KernelSaving.cpp). Save writes the kernel (mode 0), the
+    // current scene (1), its render settings (2) or a sky preset made from
+    // it (3) through the first modeller that writes the name; a
+    // ".pack.mireo" name writes a pack file instead. The Libraries list is
+    // never written. False for a mode above 3.
+    bool Save(const String& path, uint32_t mode, ImageRGB8* preview);
+    // A scene file holding the model with the appearances, surfaces and
+    // packaged models it uses; without a preview the model's own is used.
+    bool SaveModelFile(const String& path, const ObjectRef& model, ImageRGB8* preview);
+    // A new sky preset from the current scene with a width x height preview
+    // (when one is given); null without a current scene.
+    ObjectRef& MakeSkySettings(ObjectRef& out, ImageRGB8* preview, uint32_t width, uint32_t height);
+
+    // Images and films (KernelImageOutput.cpp, KernelFilms.cpp). The
+    // selection words: 0 the main image, 0x1000000 | n light channel n,
+    // 0x2000000 | n output channel n, 0x80000000 every layer; alpha 0 for
+    // none. Weights multiply the written colour (three floats).
+    // SaveImage writes a film file (".img.mireo"), a COLIMO project
+    // (".clm"), a high-dynamic-range file through the image handlers, or an
+    // 8-bit image through the display in the slot (a default one is made
+    // in an empty slot).
+    bool SaveImage(const String& path, Film& film, ObjectRef& displaySlot, uint32_t colourSelection,
+                   uint32_t alphaSelection, const float weights[3]);
+    // SaveImage with the current scene's display (scene made when missing).
+    bool SaveImageFile(const String& path, Film& film, uint32_t colourSelection, uint32_t alphaSelection,
+                       const float weights[3]);
+    // One image of width x height assembled from partial film files, read
+    // into the film given (or a temporary one when null).
+    bool SaveImageFromParts(const String& path, uint32_t width, uint32_t height, const StringArray& parts,
+                            Film* film, uint32_t colourSelection, uint32_t alphaSelection, const float weights[3]);
+    // The frame size the part files cover (output pixels, or film pixels
+    // with filmPixels); true when both are non-zero.
+    bool CollectPartFilms(const StringArray& parts, uint32_t& width, uint32_t& height, bool filmPixels);
+    // Film files on the current scene's display (scene and display made
+    // when missing).
+    bool LoadFilm(const String& path, Film& film);
+    bool MergeFilm(const String& path, Film& film);
+    bool SubtractFilm(const String& path, Film& film);
+    bool CompareFilm(const String& path, Film& film, std::vector<FilmDifference>& out);
+    // The same on a caller's display slot (a default display in an empty one).
+    bool LoadFilmIntoDisplay(const String& path, Film& film, ObjectRef& displaySlot, FilmHeader* header);
+    bool MergeFilmIntoDisplay(const String& path, Film& film, ObjectRef& displaySlot);
+    bool SaveFilmFromDisplay(const String& path, Film& film, ObjectRef& displaySlot);
+    // Gives every engine a tone-mapping and a depth-range filter made from
+    // the scene display; false without a current scene, when a filter is
+    // not ready or when an engine refuses one.
+    bool UpdateSceneDisplay();
+    // A COLIMO project (ColimoProject.cpp): the film's layers as OpenEXR
+    // files in "<title>Layers" beside the project and the XML project file;
+    // true when every layer was written and every material found.
+    bool ExportColimo(const String& path, Film& film, bool fullResolution, bool copyTextures);
 
     // Members, in this order; destroyed in reverse.
     Ref<LogStream> logStream;
