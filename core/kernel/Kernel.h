@@ -21,6 +21,7 @@
 
 namespace mireo {
 
+class Environment;
 class Film;
 class LogStream;
 struct FilmDifference;
@@ -87,6 +88,14 @@ public:
     bool SetParameter(const String& name, const Variant& value, ObjectStack* stack) override;
     // For "./Scenes/Active" the scene names in list order.
     StringArray GetParameterOptions(const String& name, ObjectStack* stack) override;
+    // Text commands ("Load ", "Render", "SaveImage ", "./System/...", ...);
+    // true when a command was recognised and its operation succeeded. The
+    // calling thread's CommandTrust decides whether the commands that write
+    // files, change the file system or load code may run.
+    bool Message(const String& text, ObjectStack* stack) override;
+    // "./Scenes/Add <class>", each scene's "Make Active" and "Remove", and
+    // the forwarded cache and photon-map words.
+    StringArray GetMessageNames(ObjectStack* stack) override;
 
     // "v1.5.08 Build 1455 Windows 64bit".
     static String GetVersionText();
@@ -224,6 +233,17 @@ public:
     // "Render callback ": renders without applying the settings, then calls
     // the callback (when set) with the argument. For callers in the process.
     bool RenderWithCallback(void (*callback)(void*), void* argument);
+    // Times basic render-core operations on the current scene: ray
+    // intersections, surface sampling, bitmap lookups and material sampling.
+    // Each given value holds a repetition count on entry (truncated) and the
+    // elapsed seconds on return; null skips that measurement. False, with
+    // every value untouched, without a scene, an active environment, a model
+    // with a valid box or a successful preparation.
+    bool Benchmark(float* rays, float* surfaces, float* bitmaps, float* materials);
+    // False, seconds untouched, when the environment gathered no model.
+    bool BenchmarkSurfaceSampling(Environment& environment, uint32_t count, float& seconds);
+    // False, seconds untouched, when the bitmap list is empty.
+    bool BenchmarkBitmapLookups(uint32_t count, float& seconds);
     // Fits the active camera's render region to the film's area; true when
     // the camera changed.
     bool PrepareResume(const Film& film);

@@ -3,6 +3,7 @@
 
 #include "core/foundation/FileSystem.h"
 #include "core/kernel/Kernel.h"
+#include "core/kernel/KernelMessages.h"
 #include "core/kernel/KernelSettings.h"
 #include "core/kernel/Modeller.h"
 #include "core/kernel/ModuleRegistry.h"
@@ -102,6 +103,8 @@ bool Kernel::LoadFile(const String& path, ObjectRef& target, ImageRGB8* preview)
     if (resolved.IsEmpty()) {
         return false;
     }
+    // Messages a file carries come from outside the program.
+    const CommandTrustScope fileTrust(CommandTrust::Untrusted);
     const String previousFolder = GetCurrentFileFolder();
     SetCurrentFileFolder(FolderOfPath(expanded, true));
     bool loaded = false;
@@ -144,6 +147,7 @@ bool Kernel::SaveObjectFile(const String& path, ObjectRef& object, ImageRGB8* pr
 
 bool Kernel::Load(const String& path, bool reset, ImageRGB8* preview)
 {
+    const CommandTrustScope documentTrust(CommandTrust::Untrusted);
     if (IsPackagePath(path)) {
         return LoadPackage(path, preview, reset);
     }

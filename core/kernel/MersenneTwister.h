@@ -52,6 +52,18 @@ struct MersenneTwister {
 
     // A word times 2^-32, in [0, 1).
     double NextUnit() { return double(NextWord()) * (1.0 / 4294967296.0); }
+
+    // An index into count elements from a unit value: its integer part of
+    // u x count, clamped (a single-precision u can round to 1.0); 0 below
+    // two elements.
+    static uint32_t IndexFromUnit(float u, uint32_t count)
+    {
+        if (count < 2) {
+            return 0;
+        }
+        const auto index = uint32_t(u * float(count));
+        return index < count ? index : count - 1;
+    }
 };
 
 extern MersenneTwister ProcessMersenneTwister;

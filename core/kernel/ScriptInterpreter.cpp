@@ -252,6 +252,7 @@ void ScriptInterpreter::ExecuteLine(const String& line, Kernel& kernel, ScriptJo
                                     bool execute, ScriptStep* steps, uint32_t capacity, uint32_t lineNumber,
                                     bool& critical, ScriptLineFlags& flags, String* reply) const
 {
+    const CommandTrustScope trustScope(trust_);
     ModuleRegistry& registry = kernel.GetModuleRegistry();
     flags = ScriptLineFlags();
     TokenReader tokens(line);
@@ -267,7 +268,7 @@ void ScriptInterpreter::ExecuteLine(const String& line, Kernel& kernel, ScriptJo
         if (!execute) {
             return;
         }
-        if (!trusted_) {
+        if (!IsTrusted()) {
             WriteQuoted(log.WriteText("Refused loading module "), path).WriteText(kUntrustedRefusal);
             flags.failed = true;
             return;
@@ -321,7 +322,7 @@ void ScriptInterpreter::ExecuteLine(const String& line, Kernel& kernel, ScriptJo
             return;
         }
         // Loading a plug-in runs code of the machine.
-        if (!trusted_ && text.StartsWith("LoadPlugin")) {
+        if (!IsTrusted() && text.StartsWith("LoadPlugin")) {
             WriteQuoted(log.WriteText("Refused message "), text).WriteText(kUntrustedRefusal);
             flags.failed = true;
             return;
@@ -441,7 +442,7 @@ void ScriptInterpreter::ExecuteLine(const String& line, Kernel& kernel, ScriptJo
         if (!execute) {
             return;
         }
-        if (!trusted_) {
+        if (!IsTrusted()) {
             log.WriteText("Refused shell command ").WriteText(command.GetText()).WriteText(kUntrustedRefusal);
             flags.failed = true;
             return;

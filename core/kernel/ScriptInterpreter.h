@@ -11,12 +11,15 @@
 // An interpreter of an untrusted source (a document, a peer) refuses the
 // lines that run code of the machine: "shell", "plugin" and the kernel
 // message "LoadPlugin". Local files and the user's own commands are trusted.
+// Each line runs under its trust (CommandTrustScope), so the kernel refuses
+// the messages of an untrusted script that write files or load code.
 //
 // Runs on the caller's thread; keeps no state between calls beyond its trust.
 
 #include <cstdint>
 
 #include "core/foundation/String.h"
+#include "core/kernel/KernelMessages.h"
 #include "core/kernel/ScriptJob.h"
 
 namespace mireo {
@@ -48,9 +51,14 @@ public:
     // "parse" lines nest at most this deep; deeper ones fail.
     static constexpr uint32_t kMaxParseDepth = 32;
 
-    explicit ScriptInterpreter(bool trusted = true) : trusted_(trusted) {}
+    explicit ScriptInterpreter(CommandTrust trust = CommandTrust::Trusted) : trust_(trust) {}
+    explicit ScriptInterpreter(bool trusted) : trust_(trusted ? CommandTrust::Trusted : CommandTrust::Untrusted) {}
 
-    bool IsTrusted() const { return trusted_; }
+    // Trusted only when its source is and the calling thread runs trusted.
+    bool IsTrusted() const
+    {
+        return trust_ == CommandTrust::Trusted && CurrentCommandTrust() == CommandTrust::Trusted;
+    }
 
     // True when no file or folder of that name exists, or when every line
     // succeeded; false when it cannot be opened or a line failed.
@@ -92,7 +100,7 @@ private:
     bool RunIncluded(const String& path, Kernel& kernel, ScriptJob& job, bool execute, ScriptStep* steps,
                      uint32_t capacity) const;
 
-    bool trusted_;
+    CommandTrust trust_;
 };
 
 }  // namespace mireo
