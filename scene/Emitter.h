@@ -16,6 +16,10 @@ public:
     // 0 for the base, 1 diffuse, 2 omni, 3 spot, 5 projector, 6 IES, 7 sky portal.
     static constexpr uint32_t kSkyPortal = 7;
     virtual uint32_t EmitterType() const { return 0; }
+    virtual bool IsPointSource() const { return false; }
+    virtual bool IsBlack() const { return intensity == 0.0f; }
+    // The factor from the emitter's power to its intensity.
+    virtual float PowerToIntensityFactor() const { return 1.0f; }
 
     // An omni emitter evaluates intensity / ((quadratic x d + linear) x d + constant).
     float constantAttenuation = 0.0f;

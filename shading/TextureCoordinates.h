@@ -3,14 +3,39 @@
 // camera of a "Camera Map" projection, bound by name through the scene of
 // an object stack.
 
+#include <cstdint>
+
+#include "core/foundation/Array.h"
 #include "core/foundation/String.h"
 #include "core/object/TextureProjection.h"
 
 namespace mireo {
 
 class ObjectStack;
+class Variant;
 
 struct TextureCoordinates {
+    // The coordinate space an evaluator keeps beside its record.
+    enum Space : int32_t { Global = 0, Local = 1, UV = 2 };
+
+    // The parameter group of the textures: "Offset X", "Offset Y", "Offset
+    // Z", "Scale X", "Scale Y", "Scale Z", "Projection", "UV Channel",
+    // "Projection Index" (and "Scale", "Local"). Get and Set answer false for
+    // other names and for refused values; nothing changes then.
+    static void AppendNames(StringArray& out);
+    static bool Get(const TextureProjection& record, int32_t space, const String& name, Variant& value);
+    static bool Set(TextureProjection& record, int32_t& space, const String& name, const Variant& value);
+    // "Projection": "Global", "Local", "UV"; any other name: none.
+    static StringArray GetOptions(const String& name);
+    // "0" ... "7".
+    static StringArray UVChannelOptions();
+    // Bit 0 of the code word: set unless the rotation is 0, the offsets 0
+    // and all six scales 1.
+    static void UpdateTransformFlag(TextureProjection& record);
+    // point := point x scale + offset when the transform flag is set; the
+    // scale triple is the one the projection code uses (UV scales for UV).
+    static void ApplyTransform(const TextureProjection& record, float point[3]);
+
     // The empty name releases the camera (true). Otherwise the scene's
     // first camera of that name is bound, or, when it has none, a new base
     // camera of that name marked as a placeholder (true). False without a

@@ -31,6 +31,7 @@
 #include "scene/Sphere.h"
 #include "scene/StandardCamera.h"
 #include "scene/SurfaceInstance.h"
+#include "scene/TemplateLight.h"
 #include "scene/TriangularMesh.h"
 #include "session/Display.h"
 #include "session/RenderSettings.h"
@@ -39,6 +40,8 @@
 #include "shading/ConstantTexture.h"
 #include "shading/MaterialLibrarian.h"
 #include "shading/MetaMaterial.h"
+#include "shading/TemplateMaterial.h"
+#include "shading/TemplateTexture.h"
 
 namespace mireo {
 
@@ -126,8 +129,13 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     // Ray tracers (K, O): "Adaptive Engine (BSD)" 1720, "Unbiased Engine (MR2)" 1720,
     // "Unbiased Engine (MR1)" 1720, "Progressive Engine (PPT)" 1720, "Corvex Engine" 1736,
     // "Distributed Ray Tracer" 1733, "Unbiased Engine (BPT)" 1476.
-    // Template hosts (kind plus ModuleRegistry::kTemplateHostFlag): "Template Texture" 1326,
-    // "Template Material" 1285, "Template Light" 1285.
+    // Template hosts (kind plus ModuleRegistry::kTemplateHostFlag):
+    MIREO_BUILTIN_MODULE(TemplateTexture, KindTexture | ModuleRegistry::kTemplateHostFlag, TemplateTexture::kClassName,
+                         TemplateTexture::kRevision, false),
+    MIREO_BUILTIN_MODULE(TemplateMaterial, KindMaterial | ModuleRegistry::kTemplateHostFlag,
+                         TemplateMaterial::kClassName, TemplateMaterial::kRevision, false),
+    MIREO_BUILTIN_MODULE(TemplateLight, KindEmittance | ModuleRegistry::kTemplateHostFlag, TemplateLight::kClassName,
+                         TemplateLight::kRevision, false),
 };
 
 #undef MIREO_BUILTIN_MODULE
