@@ -170,9 +170,7 @@ bool Kernel::WritePackFile(const String& path, ImageRGB8* preview, String* writt
 
     const bool wasPacking = IsPacking();
     SetPacking(true);
-    ObjectRef self(this);
-    bool result = SaveObjectFile(scenePath, self, preview);
-    self.Release();
+    bool result = Save(scenePath, 0, preview);
     SetPacking(wasPacking);
 
     if (result) {
