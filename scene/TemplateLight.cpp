@@ -19,21 +19,11 @@ int32_t FindLightComponent(const ComponentTemplate& object, const char* name)
 TemplateLight* TemplateLight::Create(void* templateObject)
 {
     auto* object = static_cast<LightTemplate*>(static_cast<ModuleTemplate*>(templateObject));
-    const int64_t count = TemplateComponentList::CountOf(object != nullptr ? *object : DefaultTemplate());
-    if (count < 0) {
-        return nullptr;
-    }
     TemplateLight* light = new (std::nothrow) TemplateLight();
-    if (light == nullptr) {
+    // On failure the object is not taken: the caller gives it back.
+    if (light != nullptr && object != nullptr && !light->components_.Adopt(object, light->handle_)) {
+        delete light;
         return nullptr;
-    }
-    if (object != nullptr) {
-        // On failure the object is not taken: the caller gives it back.
-        if (!light->components_.Allocate(uint32_t(count)) ||
-            (light->handle_ = TemplateHandle::Create(object)) == nullptr) {
-            delete light;
-            return nullptr;
-        }
     }
     return light;
 }
@@ -97,13 +87,7 @@ void TemplateLight::Clone(ObjectRef& out) const
     copy->quadraticAttenuation = quadraticAttenuation;
     copy->intensity = intensity;
     copy->sideFlags = sideFlags;
-    ModuleTemplate* object = GetTemplate().Clone();
-    if (object != nullptr) {
-        copy->handle_ = TemplateHandle::Create(object);
-        if (copy->handle_ == nullptr) {
-            object->Destroy();
-        }
-    }
+    copy->handle_ = TemplateParameters::HandleForClone(GetTemplate());
     const int64_t count = TemplateComponentList::CountOf(copy->GetTemplate());
     if (count < 0 || !copy->components_.CopyFrom(components_, uint32_t(count))) {
         delete copy;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/kernel/ComponentTemplate.h"
+#include "core/kernel/TemplateHandle.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/ParameterPath.h"
 #include "core/object/TextureObject.h"
@@ -45,6 +46,16 @@ bool TemplateComponentList::Allocate(uint32_t count)
         return false;
     }
     return true;
+}
+
+bool TemplateComponentList::Adopt(ComponentTemplate* object, TemplateHandle*& handle)
+{
+    const int64_t count = CountOf(*object);
+    if (count < 0 || !Allocate(uint32_t(count))) {
+        return false;
+    }
+    handle = TemplateHandle::Create(object);
+    return handle != nullptr;
 }
 
 void TemplateComponentList::Clear()

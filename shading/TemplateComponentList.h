@@ -16,6 +16,7 @@ namespace mireo {
 
 class ComponentTemplate;
 class Object;
+class TemplateHandle;
 class ObjectStack;
 
 class TemplateComponentList {
@@ -35,6 +36,10 @@ public:
     static int64_t CountOf(const ComponentTemplate& object);
     // count empty components and evaluators; false without memory.
     bool Allocate(uint32_t count);
+    // A module's start with the plug-in's template: the template's count of
+    // empty components, and a new handle owning the object. False, with the
+    // object not taken, for a count above kMaxComponents or without memory.
+    bool Adopt(ComponentTemplate* object, TemplateHandle*& handle);
     void Clear();
 
     uint32_t Count() const { return components.Count(); }

@@ -19,21 +19,11 @@ int32_t FindMaterialComponent(const ComponentTemplate& object, const char* name)
 TemplateMaterial* TemplateMaterial::Create(void* templateObject)
 {
     auto* object = static_cast<MaterialTemplate*>(static_cast<ModuleTemplate*>(templateObject));
-    const int64_t count = TemplateComponentList::CountOf(object != nullptr ? *object : DefaultTemplate());
-    if (count < 0) {
-        return nullptr;
-    }
     TemplateMaterial* material = new (std::nothrow) TemplateMaterial();
-    if (material == nullptr) {
+    // On failure the object is not taken: the caller gives it back.
+    if (material != nullptr && object != nullptr && !material->components_.Adopt(object, material->handle_)) {
+        delete material;
         return nullptr;
-    }
-    if (object != nullptr) {
-        // On failure the object is not taken: the caller gives it back.
-        if (!material->components_.Allocate(uint32_t(count)) ||
-            (material->handle_ = TemplateHandle::Create(object)) == nullptr) {
-            delete material;
-            return nullptr;
-        }
     }
     return material;
 }
@@ -81,13 +71,7 @@ void TemplateMaterial::Clone(ObjectRef& out) const
     copy->componentFlags = componentFlags;
     copy->secondaryFlags = secondaryFlags;
     copy->weight = weight;
-    ModuleTemplate* object = GetTemplate().Clone();
-    if (object != nullptr) {
-        copy->handle_ = TemplateHandle::Create(object);
-        if (copy->handle_ == nullptr) {
-            object->Destroy();
-        }
-    }
+    copy->handle_ = TemplateParameters::HandleForClone(GetTemplate());
     const int64_t count = TemplateComponentList::CountOf(copy->GetTemplate());
     if (count < 0 || !copy->components_.CopyFrom(components_, uint32_t(count))) {
         delete copy;

@@ -77,6 +77,19 @@ TemplateHandle* TemplateParameters::HandleForNew(ModuleTemplate* object)
     return handle;
 }
 
+TemplateHandle* TemplateParameters::HandleForClone(const ModuleTemplate& source)
+{
+    ModuleTemplate* object = source.Clone();
+    if (object == nullptr) {
+        return nullptr;
+    }
+    TemplateHandle* handle = TemplateHandle::Create(object);
+    if (handle == nullptr) {
+        object->Destroy();
+    }
+    return handle;
+}
+
 String TemplateParameters::TakeText(const ModuleTemplate& object, char*& text)
 {
     String copy(text != nullptr ? text : "");

@@ -21,6 +21,9 @@ public:
     // A new handle owning a host-made template (may be null); null, with
     // nothing leaked, without memory.
     static TemplateHandle* HandleForNew(ModuleTemplate* object);
+    // A new handle owning the template's Clone; null when the clone fails
+    // or without memory (the clone is then given back).
+    static TemplateHandle* HandleForClone(const ModuleTemplate& source);
 
     // A text the template handed out, copied, then given back; null reads empty.
     static String TakeText(const ModuleTemplate& object, char*& text);

@@ -77,14 +77,7 @@ void TemplateTexture::Clone(ObjectRef& out) const
     }
     static_cast<Object&>(*copy) = static_cast<const Object&>(*this);
     copy->evaluator_.CopySettings(evaluator_);
-    ModuleTemplate* object = GetTemplate().Clone();
-    if (object != nullptr) {
-        TemplateHandle* handle = TemplateHandle::Create(object);
-        if (handle == nullptr) {
-            object->Destroy();
-        }
-        copy->evaluator_.AdoptHandle(handle);
-    }
+    copy->evaluator_.AdoptHandle(TemplateParameters::HandleForClone(GetTemplate()));
     out.ResetNew(copy);
 }
 

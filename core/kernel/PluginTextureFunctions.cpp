@@ -6,10 +6,11 @@ namespace {
 
 const PluginShadingPointAccess* shadingAccess = nullptr;
 
-// The context's shading point when it can be read, else null.
+// The context's shading point when it can be read, else null. A plug-in
+// may pass no context at all: it then reads as an empty one.
 const ShadingPoint* ReadableShadingPoint(const TextureContext* context)
 {
-    return shadingAccess != nullptr ? context->shadingPoint : nullptr;
+    return shadingAccess != nullptr && context != nullptr ? context->shadingPoint : nullptr;
 }
 
 PluginVector3 FromFloats(const float* values, PluginVector3 fallback)
@@ -19,6 +20,9 @@ PluginVector3 FromFloats(const float* values, PluginVector3 fallback)
 
 void Store(float out[3], float x, float y, float z)
 {
+    if (out == nullptr) {
+        return;
+    }
     out[0] = x;
     out[1] = y;
     out[2] = z;
@@ -26,7 +30,7 @@ void Store(float out[3], float x, float y, float z)
 
 PluginVector3 GetTexturePoint(const TextureContext* context)
 {
-    return FromFloats(context->point, {0.0f, 0.0f, 0.0f});
+    return FromFloats(context != nullptr ? context->point : nullptr, {0.0f, 0.0f, 0.0f});
 }
 
 PluginVector3 GetPosition(const TextureContext* context)
@@ -50,12 +54,14 @@ PluginVector2 GetUV(const TextureContext* context)
     if (const ShadingPoint* point = ReadableShadingPoint(context)) {
         return shadingAccess->uv(*point);
     }
-    return context->uv != nullptr ? PluginVector2{context->uv[0], context->uv[1]} : PluginVector2{0.0f, 0.0f};
+    return context != nullptr && context->uv != nullptr ? PluginVector2{context->uv[0], context->uv[1]}
+                                                        : PluginVector2{0.0f, 0.0f};
 }
 
 void GetDerivatives(const TextureContext* context, float du[3], float dv[3])
 {
-    if (const ShadingPoint* point = ReadableShadingPoint(context)) {
+    const ShadingPoint* point = ReadableShadingPoint(context);
+    if (point != nullptr && du != nullptr && dv != nullptr) {
         shadingAccess->derivatives(*point, du, dv);
         return;
     }
@@ -65,7 +71,8 @@ void GetDerivatives(const TextureContext* context, float du[3], float dv[3])
 
 void GetTangentFrame(const TextureContext* context, float tangent[3], float bitangent[3])
 {
-    if (const ShadingPoint* point = ReadableShadingPoint(context)) {
+    const ShadingPoint* point = ReadableShadingPoint(context);
+    if (point != nullptr && tangent != nullptr && bitangent != nullptr) {
         shadingAccess->tangentFrame(*point, tangent, bitangent);
         return;
     }
@@ -75,7 +82,7 @@ void GetTangentFrame(const TextureContext* context, float tangent[3], float bita
 
 void SetResult(const TextureContext* context, float x, float y, float z)
 {
-    if (context->result != nullptr) {
+    if (context != nullptr && context->result != nullptr) {
         Store(context->result, x, y, z);
     }
 }

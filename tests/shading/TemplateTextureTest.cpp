@@ -224,6 +224,26 @@ TEST_F(TemplateTextureTest, VectorFallsBackToTheColourAndNormalToTheBase)
     EXPECT_EQ(state->functions->GetPosition(&context).x, 3.0f);
 }
 
+TEST_F(TemplateTextureTest, AccessorsAnswerDefaultsForAMissingContext)
+{
+    const PluginTextureFunctions& functions = *state->functions;
+    EXPECT_EQ(functions.GetTexturePoint(nullptr).z, 0.0f);
+    EXPECT_EQ(functions.GetPosition(nullptr).x, 0.0f);
+    EXPECT_EQ(functions.GetNormal(nullptr).z, 1.0f);
+    EXPECT_EQ(functions.GetUV(nullptr).x, 0.0f);
+    float du[3] = {0.0f, 0.0f, 0.0f};
+    functions.GetDerivatives(nullptr, du, nullptr);
+    EXPECT_EQ(du[0], 1.0f);
+    functions.GetTangentFrame(nullptr, nullptr, du);
+    EXPECT_EQ(du[1], 1.0f);
+    functions.SetResult0(nullptr, 1.0f, 2.0f, 3.0f);
+    const TextureContext context{direction, &point, nullptr, du, nullptr, nullptr};
+    functions.SetResult1(&context, 1.0f, 2.0f, 3.0f);
+    float position[3];
+    functions.GetDerivatives(&context, position, nullptr);
+    EXPECT_EQ(position[0], 1.0f);
+}
+
 TEST_F(TemplateTextureTest, TextureWithoutTemplateIsEmpty)
 {
     ObjectRef bare;
