@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/foundation/FileSystem.h"
 #include "core/kernel/ExrConfiguration.h"
@@ -13,14 +14,18 @@
 #include "core/kernel/KernelFilm.h"
 #include "core/kernel/KernelSettings.h"
 #include "core/kernel/LogStream.h"
+#include "core/kernel/MergeOptions.h"
 #include "core/kernel/ModuleRegistry.h"
 #include "core/kernel/RepositoryList.h"
 #include "core/kernel/SlotInitializers.h"
-#include "core/kernel/ZipArchive.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/ParameterPath.h"
 #include "core/object/RayTracer.h"
 #include "scene/Scene.h"
+#include "session/Display.h"
+#include "session/Film.h"
+#include "session/FilmChannel.h"
+#include "session/FilmDifference.h"
 
 namespace mireo {
 
@@ -194,17 +199,19 @@ bool MergeMessage(Kernel& kernel, const char* arguments, const String&, ObjectSt
 {
     MessageTextStream stream(arguments);
     const String path = ReadUpToDollar(stream);
-    int32_t options[7] = {0, 0, 0, 0, 0, 0, 0};
+    MergeOptions options;
+    int32_t* const fields[7] = {&options.models,         &options.lights,      &options.cameras,
+                                &options.renderSettings, &options.environment, &options.materials,
+                                &options.surfaces};
     std::istringstream numbers(stream.cursor);
-    for (int32_t& option : options) {
+    for (int32_t* field : fields) {
         int32_t value = 0;
         if (!(numbers >> value)) {
             break;
         }
-        option = value;
+        *field = value;
     }
-    (void)path;
-    const bool merged = NotAvailable(kernel, "Merge ");
+    const bool merged = kernel.Merge(path, options) != 0;
     RunLoadCallback(kernel);
     return merged;
 }
@@ -230,9 +237,9 @@ bool CleanUpMessage(Kernel& kernel, const char* arguments, const String&, Object
     return true;
 }
 
-bool SaveMessage(Kernel& kernel, const char*, const String&, ObjectStack*)
+bool SaveMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
 {
-    return NotAvailable(kernel, "Save ");
+    return kernel.Save(FirstField(arguments), 0, nullptr);
 }
 
 bool PackMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
@@ -240,20 +247,18 @@ bool PackMessage(Kernel& kernel, const char* arguments, const String&, ObjectSta
     MessageTextStream stream(arguments);
     String package;
     ReadField(package, stream);
-    if (package.IsEmpty() || ReadFileList(stream).Count() == 0) {
+    if (package.IsEmpty()) {
         return false;
     }
-    return NotAvailable(kernel, "Pack ");
+    const StringArray files = ReadFileList(stream);
+    return files.Count() != 0 && kernel.Pack(package, files);
 }
 
 bool UnpackMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
 {
     String package;
     String folder;
-    if (!ReadArchiveAndFolder(arguments, package, folder)) {
-        return false;
-    }
-    return NotAvailable(kernel, "Unpack ");
+    return ReadArchiveAndFolder(arguments, package, folder) && kernel.Unpack(package, folder, false);
 }
 
 bool ZipFolderMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
@@ -275,44 +280,55 @@ bool ZipFileMessage(Kernel& kernel, const char* arguments, const String&, Object
     return files.Count() != 0 && kernel.ZipFiles(archive, files);
 }
 
-// Extracts the archive flat into the folder, which gets its separator.
-bool UnzipFileMessage(Kernel&, const char* arguments, const String&, ObjectStack*)
+// Extracts the archive flat into the folder.
+bool UnzipFileMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
 {
     String archive;
     String folder;
-    if (!ReadArchiveAndFolder(arguments, archive, folder)) {
-        return false;
+    return ReadArchiveAndFolder(arguments, archive, folder) && kernel.UnzipFile(archive, folder);
+}
+
+bool LoadFilmMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
+{
+    return kernel.LoadFilm(FirstField(arguments), KernelFilm());
+}
+
+bool MergeFilmMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
+{
+    return kernel.MergeFilm(FirstField(arguments), KernelFilm());
+}
+
+bool SubtractFilmMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
+{
+    return kernel.SubtractFilm(FirstField(arguments), KernelFilm());
+}
+
+bool CompareFilmMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
+{
+    std::vector<FilmDifference> differences;
+    const bool compared = kernel.CompareFilm(FirstField(arguments), KernelFilm(), differences);
+    LogStream& log = kernel.GetLogStream();
+    for (const FilmDifference& difference : differences) {
+        const float count = difference.valueCount != 0 ? float(difference.valueCount) : 1.0f;
+        log.WriteText("Max: ")
+            .WriteFloat(difference.maxDifference)
+            .WriteText(", Avg: ")
+            .WriteFloat(difference.differenceSum / count)
+            .WriteText(", Max Rel: ")
+            .WriteFloat(difference.maxRelative)
+            .WriteText(", Avg Rel: ")
+            .WriteFloat(difference.relativeSum / count)
+            .WriteText("\n");
     }
-    String target = Kernel::ExpandPathMacros(folder);
-    if (!target.EndsWith("/") && !target.EndsWith("\\")) {
-        target += "/";
-    }
-    return UnzipArchive(Kernel::ExpandPathMacros(archive).GetText(), target.GetText()) == ZipDone;
+    return compared;
 }
 
-bool LoadFilmMessage(Kernel& kernel, const char*, const String&, ObjectStack*)
+bool SaveFilmMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
 {
-    return NotAvailable(kernel, "LoadFilm ");
-}
-
-bool MergeFilmMessage(Kernel& kernel, const char*, const String&, ObjectStack*)
-{
-    return NotAvailable(kernel, "MergeFilm ");
-}
-
-bool SubtractFilmMessage(Kernel& kernel, const char*, const String&, ObjectStack*)
-{
-    return NotAvailable(kernel, "SubtractFilm ");
-}
-
-bool CompareFilmMessage(Kernel& kernel, const char*, const String&, ObjectStack*)
-{
-    return NotAvailable(kernel, "CompareFilm ");
-}
-
-bool SaveFilmMessage(Kernel& kernel, const char*, const String&, ObjectStack*)
-{
-    return NotAvailable(kernel, "SaveFilm ");
+    Object& scene = kernel.EnsureCurrentScene();
+    ObjectRef spare;  // for a current scene of another class
+    ObjectRef& display = scene.GetKind() == KindScene ? static_cast<Scene&>(scene).display : spare;
+    return kernel.SaveFilmFromDisplay(FirstField(arguments), KernelFilm(), display);
 }
 
 bool InfoFilmMessage(Kernel& kernel, const char*, const String&, ObjectStack*)
@@ -320,19 +336,19 @@ bool InfoFilmMessage(Kernel& kernel, const char*, const String&, ObjectStack*)
     return NotAvailable(kernel, "InfoFilm ");
 }
 
-bool SaveColimoMessage(Kernel& kernel, const char*, const String&, ObjectStack*)
+bool SaveColimoMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
 {
-    return NotAvailable(kernel, "SaveColimo ");
+    return kernel.ExportColimo(FirstField(arguments), KernelFilm(), true, false);
 }
 
-bool SaveSettingsMessage(Kernel& kernel, const char*, const String&, ObjectStack*)
+bool SaveSettingsMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
 {
-    return NotAvailable(kernel, "SaveSettings ");
+    return kernel.Save(FirstField(arguments), 2, nullptr);
 }
 
-bool SaveSkyMessage(Kernel& kernel, const char*, const String&, ObjectStack*)
+bool SaveSkyMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
 {
-    return NotAvailable(kernel, "SaveSky ");
+    return kernel.Save(FirstField(arguments), 3, nullptr);
 }
 
 bool LoadObjectMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
@@ -373,9 +389,9 @@ bool SaveObjectMessage(Kernel& kernel, const char* arguments, const String&, Obj
     return kernel.SaveObjectFile(file, object, nullptr);
 }
 
-bool LoadPluginMessage(Kernel& kernel, const char*, const String&, ObjectStack*)
+bool LoadPluginMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
 {
-    return NotAvailable(kernel, "LoadPlugin ");
+    return kernel.LoadPlugin(FirstField(arguments), true);
 }
 
 bool RenderMessage(Kernel& kernel, const char*, const String&, ObjectStack*)
@@ -398,24 +414,51 @@ bool RenderCallbackMessage(Kernel& kernel, const char*, const String&, ObjectSta
     return false;
 }
 
-bool SaveImageMessage(Kernel& kernel, const char*, const String&, ObjectStack*)
+constexpr float kUnitWeights[3] = {1.0f, 1.0f, 1.0f};
+
+bool SaveImageMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
 {
-    return NotAvailable(kernel, "SaveImage ");
+    return kernel.SaveImageFile(FirstField(arguments), KernelFilm(), 0, 0, kUnitWeights);
 }
 
-bool SaveLayeredImageMessage(Kernel& kernel, const char*, const String&, ObjectStack*)
+bool SaveLayeredImageMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
 {
-    return NotAvailable(kernel, "SaveLayeredImage ");
+    return kernel.SaveImageFile(FirstField(arguments), KernelFilm(), 0x80000000u, 0, kUnitWeights);
 }
 
-bool SaveImageFromPartsMessage(Kernel& kernel, const char*, const String&, ObjectStack*)
+bool SaveImageFromPartsMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
 {
-    return NotAvailable(kernel, "SaveImageFromParts ");
+    const String folder = FirstField(arguments);
+    const StringArray names = ListFolder(folder.GetText(), "*.img.mireo", true, false);
+    StringArray parts;
+    for (uint32_t i = 0; i < names.Count(); ++i) {
+        parts.Append(folder + "/" + names[i]);
+    }
+    uint32_t width = 0;
+    uint32_t height = 0;
+    kernel.CollectPartFilms(parts, width, height, false);
+    return kernel.SaveImageFromParts(folder + "/image.png", width, height, parts, nullptr, 0, 0, kUnitWeights);
 }
 
-bool SaveChannelMessage(Kernel& kernel, const char*, const String&, ObjectStack*)
+bool SaveChannelMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
 {
-    return NotAvailable(kernel, "SaveChannel ");
+    MessageTextStream stream(arguments);
+    String name = ReadUpToDollar(stream);
+    const bool alpha = name.StartsWith("+");
+    if (alpha) {
+        name = String(name.GetText() + 1);
+    }
+    const std::vector<FilmChannel>& channels = KernelFilm().outputChannels;
+    for (uint32_t i = 0; i < channels.size(); ++i) {
+        if (!(channels[i].name == name)) {
+            continue;
+        }
+        String path;
+        ReadField(path, stream);
+        const uint32_t selection = 0x2000000u | i;
+        return kernel.SaveImageFile(path, KernelFilm(), alpha ? 0 : selection, alpha ? selection : 0, kUnitWeights);
+    }
+    return false;
 }
 
 bool LoadExrConfigMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)

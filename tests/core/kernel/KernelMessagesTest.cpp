@@ -516,15 +516,38 @@ TEST_F(KernelMessagesTest, DocumentsAndUntrustedScriptsSendUntrustedMessages)
     EXPECT_TRUE(Exists("made.txt"));
 }
 
-TEST_F(KernelMessagesTest, OperationsNotInThisBuildReportFailure)
+TEST_F(KernelMessagesTest, FailedOperationsReportFailure)
 {
-    for (const char* word : {"Save ", "Pack ", "Unpack ", "LoadFilm ", "MergeFilm ", "SubtractFilm ",
-                             "CompareFilm ", "SaveFilm ", "InfoFilm ", "SaveColimo ", "SaveSettings ", "SaveSky ",
-                             "LoadPlugin ", "SaveImage ", "SaveLayeredImage ", "SaveImageFromParts ",
-                             "SaveChannel ", "SaveNetLog "}) {
-        const std::string text = std::string(word) + At("f.doc") + "%" + At("g.doc");
+    KernelFilm() = Film();
+    for (const char* word : {"Save ", "Merge ", "Pack ", "Unpack ", "UnzipFile ", "LoadFilm ", "MergeFilm ",
+                             "SubtractFilm ", "CompareFilm ", "LoadPlugin ", "LoadEXRConfig ", "InfoFilm ",
+                             "SaveNetLog ", "SaveChannel Depth$", "SaveChannel +Depth$"}) {
+        const std::string text = std::string(word) + At("missing/f.none") + "%" + At("missing/g.none");
         EXPECT_FALSE(Send(text)) << word;
     }
+    EXPECT_NE(log_->lines.find("Message \"InfoFilm \" is not available"), std::string::npos);
+}
+
+TEST_F(KernelMessagesTest, FilmFilesRoundTrip)
+{
+    Film& film = KernelFilm();
+    film = Film();
+    ASSERT_TRUE(film.mainChannel.Allocate(4, 6));
+    film.valid = 1;
+    film.sampleWeight = 1.0;
+    const std::string path = At("render.img.mireo");
+    if (!Send("SaveFilm " + path)) {
+        GTEST_SKIP() << "film files need a display that writes them";
+    }
+    EXPECT_NE(kernel_.GetCurrentScene(), nullptr);
+    EXPECT_TRUE(Exists("render.img.mireo"));
+    EXPECT_TRUE(Send("LoadFilm " + path));
+    EXPECT_TRUE(Send("MergeFilm " + path));
+    log_->lines.clear();
+    EXPECT_TRUE(Send("CompareFilm " + path));
+    EXPECT_NE(log_->lines.find("Max: "), std::string::npos) << log_->lines;
+    EXPECT_NE(log_->lines.find(", Avg Rel: "), std::string::npos) << log_->lines;
+    film = Film();
 }
 
 }  // namespace
