@@ -103,7 +103,9 @@ constexpr PluginShadingPointAccess kPluginAccess = {
 
 void ShadingPoint::InstallPluginAccess()
 {
-    PluginTextureFunctions::SetShadingPointAccess(&kPluginAccess);
+    // Once: render threads read the table while textures are made.
+    static const bool installed = (PluginTextureFunctions::SetShadingPointAccess(&kPluginAccess), true);
+    (void)installed;
 }
 
 }  // namespace mireo
