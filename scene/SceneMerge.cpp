@@ -6,6 +6,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/kernel/Kernel.h"
 #include "core/object/Camera.h"
 #include "core/object/Model.h"
 #include "core/object/Surface.h"
@@ -291,6 +292,12 @@ void RemoveCollectionEntry(ObjectRefArray& list, ObjectRef& active, uint32_t ind
     if (!active && list.Count() != 0) {
         active = list[0];
     }
+}
+
+Scene* SceneInSlot(ObjectRef& slot)
+{
+    EnsureSceneInSlot(slot);
+    return slot->GetKind() == KindScene ? static_cast<Scene*>(slot.Get()) : nullptr;
 }
 
 Camera& CameraInSlot(ObjectRef& slot)

@@ -10,6 +10,11 @@
 namespace mireo {
 
 class Camera;
+class Scene;
+
+// The scene of a current-scene slot; an empty slot first receives a new
+// empty Scene. Null when the slot holds another kind of object.
+Scene* SceneInSlot(ObjectRef& slot);
 
 // The camera of a camera list slot; an empty slot first receives a new
 // base Camera.

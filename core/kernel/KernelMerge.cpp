@@ -6,6 +6,7 @@
 #include "core/kernel/Kernel.h"
 #include "core/kernel/MergeOptions.h"
 #include "scene/Scene.h"
+#include "scene/SceneMerge.h"
 #include "session/RenderSettings.h"
 
 namespace mireo {
@@ -15,12 +16,6 @@ namespace {
 bool HoldsSceneOrNothing(const ObjectRef& slot)
 {
     return !slot || slot->GetKind() == KindScene;
-}
-
-Scene& SceneIn(ObjectRef& slot)
-{
-    EnsureSceneInSlot(slot);
-    return static_cast<Scene&>(*slot);
 }
 
 // Exchanges two collections with their active entries.
@@ -123,9 +118,12 @@ bool Kernel::MergeScene(Kernel& source, const MergeOptions& options)
     result = result && (options.environment == 0 || options.environment == 1);
     result = result && (options.renderSettings == 0 || options.renderSettings == 1);
 
-    Scene& t = SceneIn(currentScene);
-    Scene& s = SceneIn(source.currentScene);
-    const bool distinct = &t != &s;
+    Scene* target = SceneInSlot(currentScene);
+    Scene* other = SceneInSlot(source.currentScene);
+    // A scene is never merged with itself, nor with another kind of object.
+    const bool distinct = target != nullptr && other != nullptr && target != other;
+    Scene& t = distinct ? *target : SharedDefaultScene();
+    Scene& s = distinct ? *other : SharedDefaultScene();
     if (distinct) {
         for (const auto& [choice, merge] : {std::pair{options.materials, &Kernel::MergeAppearanceProxies},
                                             std::pair{options.surfaces, &Kernel::MergeSurfaceProxies}}) {
@@ -167,7 +165,9 @@ bool Kernel::MergeScene(Kernel& source, const MergeOptions& options)
             ++bitmapList.changeCounter;
         }
     }
-    t.SetName(s.GetName());
+    if (distinct) {
+        t.SetName(s.GetName());
+    }
     return result;
 }
 
@@ -189,8 +189,8 @@ uint32_t Kernel::Merge(const String& path, const MergeOptions& options)
             // loaded content moves into that object.
             std::swap(scenes, backup.scenes);
             currentScene.Swap(backup.currentScene);
-            Scene& previous = SceneIn(currentScene);
-            Scene& loadedScene = SceneIn(backup.currentScene);
+            Scene& previous = *SceneInSlot(currentScene);
+            Scene& loadedScene = *SceneInSlot(backup.currentScene);
             ObjectRef held;
             Scene::CopyConstruct(held, loadedScene);
             loadedScene.Assign(previous);

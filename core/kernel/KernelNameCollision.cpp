@@ -90,12 +90,6 @@ void ExchangeCameraFrames(Camera& a, Camera& b)
     b.SetFrame(previous);
 }
 
-Scene* SceneIn(ObjectRef& slot)
-{
-    EnsureSceneInSlot(slot);
-    return slot->GetKind() == KindScene ? static_cast<Scene*>(slot.Get()) : nullptr;
-}
-
 // One proxy pool of a scene and what makes an entry of it give way.
 struct ProxyPool {
     ObjectRefArray Scene::*list;
@@ -120,8 +114,8 @@ void RedirectSurface(Scene& scene, const ObjectRef& from, const ObjectRef& to)
 
 bool MergeProxies(ObjectRef& keptSlot, ObjectRef& otherSlot, bool equalOnly, const ProxyPool& pool)
 {
-    Scene* kept = SceneIn(keptSlot);
-    Scene* other = SceneIn(otherSlot);
+    Scene* kept = SceneInSlot(keptSlot);
+    Scene* other = SceneInSlot(otherSlot);
     if (kept == nullptr || other == nullptr || kept == other) {
         return true;
     }

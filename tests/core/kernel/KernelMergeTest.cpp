@@ -449,6 +449,19 @@ TEST_F(KernelMergeSceneTest, NameCollisionRemovesOnlyWhatTheMergeLeftUnused)
     EXPECT_EQ(T().activeLight, newLamp);
 }
 
+TEST_F(KernelMergeSceneTest, ASceneIsNeverMergedWithItselfOrAnotherKind)
+{
+    source.currentScene = target.currentScene;
+    EXPECT_TRUE(target.MergeScene(source, Options(2, 2, 2, 0, 0, 2, 2)));
+    EXPECT_EQ(T().models.Count(), 1u);
+    EXPECT_EQ(T().lights.Count(), 1u);
+
+    source.currentScene = MakeNamed<Model>("Not a scene");
+    EXPECT_TRUE(target.MergeScene(source, Options(2, 2, 2, 0, 0, 2, 2)));
+    EXPECT_EQ(T().models.Count(), 1u);
+    EXPECT_EQ(Text(source.currentScene->GetLabelConst()), "Not a scene");
+}
+
 // Merging a file.
 
 class SceneFileModeller : public Modeller {
