@@ -123,32 +123,6 @@ const char* OrUnknown(const char* text)
     return text != nullptr ? text : "Unknown";
 }
 
-// Adds the library's class to the kernel's registry and hands it the kernel;
-// a verbose load reports the class or the failure.
-void LoadPlugin(Kernel& kernel, const String& path, bool verbose)
-{
-    ModuleRegistry& registry = kernel.GetModuleRegistry();
-    const int32_t index = registry.LoadPluginModule(path);
-    if (index < 0) {
-        if (verbose) {
-            kernel.GetLogStream().WriteText("Failed loading plugin module \"").WriteText(path.GetText()).WriteText(
-                "\"\n");
-        }
-        return;
-    }
-    registry.SetClassKernel(index, &kernel);
-    if (verbose) {
-        String kindName;
-        registry.GetKindName(kindName, registry.GetClassKind(index));
-        kernel.GetLogStream()
-            .WriteText("Loaded plugin module \"")
-            .WriteText(OrUnknown(registry.GetClassName(index)))
-            .WriteText("\" (")
-            .WriteText(kindName.GetText())
-            .WriteText(")\n");
-    }
-}
-
 }  // namespace
 
 const char* KernelStartup::GetCopyrightText()
@@ -244,7 +218,7 @@ void KernelStartup::LoadPluginFolder(Kernel& kernel, bool verbose)
                 saved = GetCurrentFolder(savedFolder);
             }
             SetCurrentFolder(folderPath.GetText());
-            LoadPlugin(kernel, String::ConcatText(folderPath, "/") + file, verbose);
+            kernel.LoadPlugin(String::ConcatText(folderPath, "/") + file, verbose);
         }
     }
     if (saved) {
