@@ -6,13 +6,22 @@
 #include <cstdint>
 
 #include "core/object/Frame.h"
+#include "shading/SurfaceParameters.h"
 
 namespace mireo {
+
+struct GatheredModelEntry;
 
 struct IntersectionRecord {
     // flags bit: the base normal keeps its value when the surface point is set.
     static constexpr uint8_t kKeepBaseNormal = 2;
 
+    // Zero in a new record.
+    const void* media[2] = {nullptr, nullptr};
+    const GatheredModelEntry* entry = nullptr;
+    uint32_t flagWords[2] = {0, 0};
+    // From here on a new record copies the default record.
+    SurfaceParameters parameters;
     double position[3] = {0.0, 0.0, 0.0};
     float geometricNormal[3] = {0.0f, 0.0f, 1.0f};
     float baseNormal[3] = {0.0f, 0.0f, 1.0f};
@@ -22,11 +31,18 @@ struct IntersectionRecord {
     float shadingNormal[3] = {0.0f, 0.0f, 1.0f};
     uint8_t frameSet = 0;
     uint8_t flags = 0;
+    uint32_t sampleWord = 0;
+    uint64_t sampleTag = 0;
 
     // Sets the point and its frame from a Frame's axes: rigid frames are
     // taken as they are; others get the normal axisX x axisY and a shading
     // frame orthonormalised about axisZ.
     void SetSurfacePoint(const double point[3], const Frame& frame);
+    // A point chosen on a surface: the parameters, the point and frame as
+    // above, the sample word and tag; then the clipping of the appearance of
+    // the entry's model. False when the clipping rejects the point.
+    bool SetSurfacePoint(const double point[3], const Frame& frame, const SurfaceParameters& at, uint32_t word,
+                         uint64_t tag);
 };
 
 inline void IntersectionRecord::SetSurfacePoint(const double point[3], const Frame& frame)

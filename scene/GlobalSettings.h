@@ -62,6 +62,24 @@ public:
     float longitude = 0.0f;
     int32_t timeZone = 0;
     uint32_t date[3] = {2014, 1, 1};
+    // Takes every sky setting of another (image references shared); the
+    // label, the revision counter and the global medium stay.
+    GlobalSettings& Assign(const GlobalSettings& source)
+    {
+        if (this != &source) {
+            const String label = GetLabelConst();
+            const uint32_t revision = GetRevisionCounter();
+            const ObjectRef keptAppearance = mediumAppearance;
+            const ObjectRef keptMedium = medium;
+            *this = source;
+            GetLabel() = label;
+            SetRevisionCounter(revision);
+            mediumAppearance = keptAppearance;
+            medium = keptMedium;
+        }
+        return *this;
+    }
+
     uint32_t timeOfDay[3] = {12, 0, 0};
 
     // The remaining settings, their defaults as Reset gives them (defined in

@@ -68,6 +68,11 @@ public:
     ObjectRef motion;
     ObjectRef interfaceAppearance;
     ObjectRefArray childLights;
+    // "Layer": bit (layer & 31) of the layer masks.
+    uint32_t layer = 0;
+
+    // The bit of the light's layer OR-ed with the masks of its child lights.
+    uint32_t GetLayerMask() const;
 };
 
 // Stands in for an empty light reference.
@@ -79,5 +84,14 @@ template <>
 struct SharedDefaultOf<Light> {
     static Light& Get() { return SharedDefaultLight(); }
 };
+
+inline uint32_t Light::GetLayerMask() const
+{
+    uint32_t mask = 1u << (layer & 31u);
+    for (const ObjectRef& child : childLights) {
+        mask |= OrDefault<Light>(child).GetLayerMask();
+    }
+    return mask;
+}
 
 }  // namespace mireo

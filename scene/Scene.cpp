@@ -340,6 +340,7 @@ void Scene::InstallOperations()
 {
     operations = &kOperations;
     InstallSunOperations();
+    InstallMessageOperations();
 }
 
 bool Scene::RemoveSurfaceProxyAt(uint32_t index)

@@ -172,20 +172,53 @@ public:
     // Turns every model, light and camera a quarter turn about X, (x, y, z)
     // -> (x, -z, y); a non-zero mark sets the models' "Swapped YZ". True.
     virtual bool SwapYZ(int32_t mark);
-    // Scales every model, light and camera about the origin.
-    virtual bool Scale(float factor)
-    {
-        (void)factor;
-        return true;
-    }
+    // Scales every model, light and camera about the origin (an orthogonal
+    // frame through TransformModels); no factor is refused.
+    virtual bool Scale(float factor);
 
     // Takes a Sky Settings object (kind 29): adds clones of its lights,
     // copies its Global Settings and, when it has one, its Display.
-    virtual void ApplySkySettings(Object& sky) { (void)sky; }
+    virtual void ApplySkySettings(Object& sky);
+    // Clears out, then appends the files the appearance proxies' materials,
+    // emittances and media and the lights' emittances refer to, in that
+    // order; duplicates stay.
+    StringArray& CollectFileNames(StringArray& out) const;
+    // The layers in use: the masks of the models and lights, children
+    // included.
+    int32_t GetLayerMask() const;
     // A new sky preset: copies of the Global Settings and the display
     // settings, and the top-level sun lights shared. The picture, when
     // given, is sized width x height.
     ObjectRef& MakeSkySettings(ObjectRef& out, ImageRGB8* picture, uint32_t width, uint32_t height) const;
+
+    // Text messages (scene-layer code): the list of the messages the scene
+    // accepts now and their execution. The context answers "Linker" with
+    // the module registry that "Add" creates objects through.
+    StringArray GetMessageNames(ObjectStack* context) override
+    {
+        return messageNames != nullptr ? messageNames(*this, context) : Object::GetMessageNames(context);
+    }
+    bool Message(const String& text, ObjectStack* context) override
+    {
+        return messageHandler != nullptr && messageHandler(*this, text, context);
+    }
+    static void InstallMessageOperations();
+    static inline StringArray (*messageNames)(Scene& scene, ObjectStack* context) = nullptr;
+    static inline bool (*messageHandler)(Scene& scene, const String& text, ObjectStack* context) = nullptr;
+    // The first item of the collection (top level; at most maxCount items)
+    // that bears the name, or -1.
+    int32_t FindSurfaceProxy(const String& name, uint32_t maxCount) const;
+    int32_t FindModelProxy(const String& name, uint32_t maxCount) const;
+    int32_t FindModel(const String& name) const;
+    int32_t FindLight(const String& name) const;
+    int32_t FindCamera(const String& name) const;
+    // Remove in place the class names an item of the collection bears.
+    StringArray& FilterSurfaceClassNames(StringArray& names) const;
+    StringArray& FilterAppearanceClassNames(StringArray& names) const;
+    StringArray& FilterModelProxyClassNames(StringArray& names) const;
+    StringArray& FilterModelClassNames(StringArray& names) const;
+    StringArray& FilterLightClassNames(StringArray& names) const;
+    StringArray& FilterCameraClassNames(StringArray& names) const;
 
     // Collections (scene-layer code).
 

@@ -56,4 +56,29 @@ bool Scene::GetBoundingBox(float minimum[3], float maximum[3]) const
     return any;
 }
 
+void Scene::CenterPivots(Scene& scene, ObjectRefArray& models)
+{
+    for (ObjectRef& slot : models) {
+        Model& model = ModelInSlot(slot);
+        if (model.SurfaceSlot()) {
+            model.CenterPivot();
+        }
+        CenterPivots(scene, model.ChildModels());
+    }
+}
+
+bool Scene::Scale(float factor)
+{
+    Frame scale;
+    scale.mode = FrameMode::Orthogonal;
+    for (int k = 0; k < 3; ++k) {
+        scale.axisX[k] = k == 0 ? factor : 0.0f;
+        scale.axisY[k] = k == 1 ? factor : 0.0f;
+        scale.axisZ[k] = k == 2 ? factor : 0.0f;
+        scale.origin[k] = 0.0f;
+    }
+    TransformModels(scale);
+    return true;
+}
+
 }  // namespace mireo

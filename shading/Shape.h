@@ -13,17 +13,9 @@
 #include "core/object/RefCounted.h"
 #include "core/object/StaticDefault.h"
 #include "scene/MeshLists.h"
+#include "shading/SurfaceParameters.h"
 
 namespace mireo {
-
-// The address of a point on a shape. Mode 0: (u, v) on the unit square;
-// mode 1: barycentric weights of the second and third vertex of a face.
-struct SurfaceParameters {
-    float u = 0.0f;
-    float v = 0.0f;
-    uint32_t face = 0;
-    uint32_t mode = 0;
-};
 
 // Single-precision segment origin + t delta, 0 < t < 1 unless an end is open.
 struct ShapeRay {

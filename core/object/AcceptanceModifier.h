@@ -8,6 +8,8 @@
 
 namespace mireo {
 
+struct IntersectionRecord;
+
 class AcceptanceModifier : public Object {
 public:
     // Usage code of the selected texture link.
@@ -35,6 +37,13 @@ public:
     virtual uint32_t MapIndex(uint32_t index) const;
     // The first link, or the shared empty reference; never null.
     virtual const ObjectRef* GetSelectedTextureLink(int32_t* usage) const;
+    // Whether a hit (its record from the surface parameters on) is kept;
+    // the base keeps every hit.
+    virtual bool Accepts(const IntersectionRecord& hit) const
+    {
+        (void)hit;
+        return true;
+    }
     virtual bool Query13() const;
 };
 

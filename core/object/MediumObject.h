@@ -59,6 +59,10 @@ public:
     // The outside data files the object needs; a pack file carries them.
     virtual StringArray GetReferencedFiles() const { return StringArray(); }
 
+    // Property bits: 1 absorbing, 2 scattering; the base absorbs while its
+    // switch is on.
+    virtual uint32_t GetFlags() const { return absorptionSwitch_ != 0 ? 1u : 0u; }
+
     float GetAbsorptionCoefficient() const { return absorptionCoefficient_; }
     const ObjectRef& GetAbsorptionSpectrum() const { return absorptionSpectrum_; }
 
