@@ -139,6 +139,7 @@ public:
         return index < appearanceProxies.Count() ? &appearanceProxies[index] : nullptr;
     }
     const ObjectRefArray& GetModels() const override { return models; }
+    const ObjectRefArray& GetModelProxies() const override { return modelProxies; }
 
     // The operations the kernel calls on its scenes are virtual, so the
     // kernel layer reaches them through the object without linking this one.

@@ -40,6 +40,12 @@ public:
         static const ObjectRefArray none;
         return none;
     }
+    // "./Proxies/Model/": the models that packages place.
+    virtual const ObjectRefArray& GetModelProxies() const
+    {
+        static const ObjectRefArray none;
+        return none;
+    }
     // The first camera of "./Cameras/" whose HasName matches, or null.
     virtual ObjectRef FindCameraByName(const String& name) const
     {

@@ -26,6 +26,7 @@ public:
         return index < appearances.Count() ? &appearances[index] : nullptr;
     }
     const ObjectRefArray& GetModels() const override { return models; }
+    const ObjectRefArray& GetModelProxies() const override { return modelProxies; }
     ObjectRef FindCameraByName(const String& name) const override
     {
         for (const ObjectRef& camera : cameras) {
@@ -38,6 +39,7 @@ public:
 
     ObjectRefArray appearances;
     ObjectRefArray models;
+    ObjectRefArray modelProxies;
     ObjectRefArray cameras;
 };
 
