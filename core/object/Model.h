@@ -143,6 +143,23 @@ public:
     bool CenterPivot();
     // Stores each surface's shape in its cached word, through the tree.
     void AttachSurfaceShapes();
+
+    // Commands: "./<surface name>/Set <class>", ".../Reset", "Subdivide",
+    // "Flip Normals", "Weld Vertices" (also without the prefix),
+    // "./<motion name>/Set <class>" and ".../Reset", "Group $G$A..." and
+    // "Ungroup $G" on the children. Set needs the stack's "Linker".
+    StringArray GetMessageNames(ObjectStack* stack) override;
+    bool Message(const String& text, ObjectStack* stack) override;
+    // The surface commands on this model and its children down to depth;
+    // models without a surface are skipped.
+    void Subdivide(uint32_t method, uint32_t levels, uint32_t depth);
+    void FlipNormals(uint32_t depth);
+    void CorrectNormals(uint32_t depth);
+    void WeldVertices(float tolerance, float mergeAngle, float blendAngle, uint32_t depth);
+    // The names commands address: the surface's and the motion's GetName
+    // ("Surface" and "Null Position Modifier" when there is none).
+    String SurfaceName() const;
+    String MotionName() const;
     // Frame := t after Frame; with the switch the children move along.
     virtual void TransformFrame(const Frame& t, bool moveChildren);
     // Frame := d after Frame, and the same for every child at any depth.
