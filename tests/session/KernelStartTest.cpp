@@ -17,29 +17,10 @@
 #include "scene/Scene.h"
 #include "session/RenderCoreSetup.h"
 #include "tests/core/foundation/TempFolder.h"
+#include "tests/core/kernel/KernelTestModules.h"
 
 namespace mireo {
 namespace {
-
-class CapturingLog : public LogStream {
-public:
-    LogStream& WriteText(const char* text) override
-    {
-        text_ += text != nullptr ? text : "";
-        return *this;
-    }
-    LogStream& WriteChar(int32_t c) override
-    {
-        text_ += char(c);
-        return *this;
-    }
-    LogStream& WriteUnsigned(uint32_t value) override
-    {
-        text_ += std::to_string(value);
-        return *this;
-    }
-    std::string text_;
-};
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -92,7 +73,7 @@ protected:
         MeshLockHook = savedMeshLock_;
         TempFolderTest::TearDown();
     }
-    std::string Log() const { return log_->text_; }
+    std::string Log() const { return log_->lines; }
 
     Ref<Kernel> kernel_;
     CapturingLog* log_ = nullptr;
