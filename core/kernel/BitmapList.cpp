@@ -208,4 +208,15 @@ void BitmapList::Clear()
     ++changeCounter;
 }
 
+void BitmapList::ExchangeEntries(BitmapList& other)
+{
+    const uint32_t count = entries.Count();
+    const uint32_t otherCount = other.entries.Count();
+    entries.SwapStorage(other.entries);
+    entries.SetCount(otherCount);
+    other.entries.SetCount(count);
+    ++changeCounter;
+    ++other.changeCounter;
+}
+
 }  // namespace mireo

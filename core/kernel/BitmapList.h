@@ -58,6 +58,9 @@ public:
     uint32_t ReleaseDerivedImages();
     // Releases every entry (last first) and the storage; counter + 1.
     void Clear();
+    // Exchanges the entries (storage and counts) with another list; both
+    // counters + 1.
+    void ExchangeEntries(BitmapList& other);
 
     BitmapEntryRefArray entries;
     uint32_t changeCounter = 0;

@@ -73,16 +73,6 @@ String MakeCopyFolder(const String& workingFolder)
     return String();
 }
 
-void ExchangeEntries(BitmapList& a, BitmapList& b)
-{
-    const uint32_t countA = a.entries.Count();
-    const uint32_t countB = b.entries.Count();
-    a.entries.SwapStorage(b.entries);
-    a.entries.SetCount(countB);
-    b.entries.SetCount(countA);
-    ++a.changeCounter;
-}
-
 }  // namespace
 
 String Kernel::MakeInstallPath(const String& folder)
@@ -110,7 +100,7 @@ bool Kernel::Pack(const String& packagePath, const StringArray& objectFiles)
 
     // The list collects only the bitmaps of the items being packed.
     BitmapList userBitmaps;
-    ExchangeEntries(bitmapList, userBitmaps);
+    bitmapList.ExchangeEntries(userBitmaps);
 
     bool result = true;
     const uint32_t itemCount = objectFiles.Count();
@@ -246,7 +236,7 @@ bool Kernel::Pack(const String& packagePath, const StringArray& objectFiles)
     }
     items.reset();
     bitmapList.Clear();
-    ExchangeEntries(bitmapList, userBitmaps);
+    bitmapList.ExchangeEntries(userBitmaps);
     return result;
 }
 

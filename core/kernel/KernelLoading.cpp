@@ -45,14 +45,6 @@ void SwapLists(Array<T>& a, Array<T>& b)
     b.SetCount(countA);
 }
 
-// Exchanges two bitmap lists' entries, raising both change counters.
-void ExchangeBitmapLists(BitmapList& a, BitmapList& b)
-{
-    SwapLists(a.entries, b.entries);
-    ++a.changeCounter;
-    ++b.changeCounter;
-}
-
 void AppendBitmapEntries(BitmapList& target, const BitmapList& source)
 {
     for (const BitmapEntryRef& entry : source.entries) {
@@ -262,7 +254,7 @@ bool Kernel::LoadLibraryDocument(Modeller& modeller, const String& path, ImageRG
     const bool hadScene = bool(currentScene);
     BitmapList saved;
     if (hadScene) {
-        ExchangeBitmapLists(bitmapList, saved);
+        bitmapList.ExchangeEntries(saved);
     }
     const ObjectRef previousLibrary = activeLibrary;
     ObjectRef target;
@@ -280,13 +272,13 @@ bool Kernel::LoadLibraryDocument(Modeller& modeller, const String& path, ImageRG
         libraries.Append(target);
         EnsureActiveLibrary();
         if (hadScene) {
-            ExchangeBitmapLists(library->bitmapList, bitmapList);
+            library->bitmapList.ExchangeEntries(bitmapList);
         }
     } else {
         activeLibrary = previousLibrary;
     }
     if (hadScene) {
-        ExchangeBitmapLists(saved, bitmapList);
+        saved.ExchangeEntries(bitmapList);
         if (library != nullptr) {
             AppendBitmapEntries(bitmapList, library->bitmapList);
         }
