@@ -89,6 +89,9 @@ public:
     uint8_t prepared = 0;
     // "Repaintable": the clay override's repaint mode changes this appearance.
     uint8_t repaintable = 0;
+    // "Two-Sided" (on) and "Shadow Catcher" (off).
+    uint8_t twoSided = 1;
+    uint8_t shadowCatcher = 0;
     // Position among the scene's appearance proxies at the last preparation.
     uint32_t proxyIndex = 0;
 

@@ -22,6 +22,8 @@ public:
     ObjectKind GetKind() const override;
     void Duplicate(ObjectRef& out) const override;
 
+    // True when every point is accepted alike; the base accepts all.
+    virtual bool IsUniform() const { return true; }
     // Queries whose meaning the modifier modules give; their base answers.
     virtual bool Query1() const;
     virtual bool Query2() const;

@@ -160,6 +160,15 @@ public:
     // ("Surface" and "Null Position Modifier" when there is none).
     String SurfaceName() const;
     String MotionName() const;
+
+    // Derived render bits, set from the appearance's render-time copies for
+    // the engine's ray flags (0x80 transparency, 0x10000 shadow rays pass
+    // non-casters); answers the new flag word.
+    static constexpr uint32_t kSingleSided = 0x40, kPassThrough = 0x80, kUniformAcceptance = 0x100,
+                              kOpaque = 0x200, kClosedVolume = 0x400, kHasInterfaceAppearance = 0x800,
+                              kReflective = 0x1000, kTransmissive = 0x2000, kEmitterBit0 = 0x4000,
+                              kEmitterBit1 = 0x8000, kShadowCatcher = 0x10000, kDisplaced = 0x40000;
+    uint32_t UpdateRenderFlags(uint32_t engineFlags);
     // Frame := t after Frame; with the switch the children move along.
     virtual void TransformFrame(const Frame& t, bool moveChildren);
     // Frame := d after Frame, and the same for every child at any depth.

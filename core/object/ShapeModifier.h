@@ -25,6 +25,8 @@ public:
     String GetClassName() const override;
     void Duplicate(ObjectRef& out) const override;
 
+    // The prepared subdivision count of a displacing modifier; 0 for none.
+    virtual uint32_t GetSubdivisionCount() const { return 0; }
     // Queries whose meaning the modifier modules give; their base answers.
     virtual bool Query1() const;
     virtual bool Query2() const;
