@@ -244,6 +244,9 @@ public:
     bool BenchmarkSurfaceSampling(Environment& environment, uint32_t count, float& seconds);
     // False, seconds untouched, when the bitmap list is empty.
     bool BenchmarkBitmapLookups(uint32_t count, float& seconds);
+    // Benchmark with the repetition counts, then its four timings (seconds)
+    // to the log, one per line; false, nothing written, when it cannot run.
+    bool BenchmarkToLog(uint32_t rays, uint32_t surfaces, uint32_t bitmaps, uint32_t materials);
     // Fits the active camera's render region to the film's area; true when
     // the camera changed.
     bool PrepareResume(const Film& film);

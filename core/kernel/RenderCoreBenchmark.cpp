@@ -337,4 +337,17 @@ bool Kernel::Benchmark(float* rays, float* surfaces, float* bitmaps, float* mate
     return true;
 }
 
+bool Kernel::BenchmarkToLog(uint32_t rays, uint32_t surfaces, uint32_t bitmaps, uint32_t materials)
+{
+    float values[4] = {float(rays), float(surfaces), float(bitmaps), float(materials)};
+    if (!Benchmark(&values[0], &values[1], &values[2], &values[3])) {
+        return false;
+    }
+    LogStream& log = GetLogStream();
+    for (float value : values) {
+        log.WriteFloat(value).WriteText("\n");
+    }
+    return true;
+}
+
 }  // namespace mireo

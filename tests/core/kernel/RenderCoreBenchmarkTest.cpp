@@ -11,6 +11,7 @@
 #include "shading/BSDF.h"
 #include "shading/BitmapEntry.h"
 #include "shading/BitmapRGBE.h"
+#include "tests/core/kernel/KernelTestModules.h"
 
 namespace mireo {
 namespace {
@@ -117,6 +118,24 @@ TEST_F(RenderCoreBenchmarkTest, MeasuresEveryOperationAndLeavesACamera)
     }
     // An empty bitmap list leaves its value as it was.
     EXPECT_EQ(bitmaps, 4.0f);
+}
+
+TEST_F(RenderCoreBenchmarkTest, TimingsGoToTheLogOnePerLine)
+{
+    Ref<CapturingLog> log;
+    log.InitNew(new CapturingLog());
+    kernel_.SetLogStream(Ref<LogStream>(log));
+    EXPECT_FALSE(kernel_.BenchmarkToLog(10, 10, 10, 10));
+    EXPECT_EQ(log->lines, "");
+    AddSphereModel();
+    EXPECT_TRUE(kernel_.BenchmarkToLog(10, 10, 10, 10));
+    // The bitmap count stays as given: the list is empty.
+    uint32_t lines = 0;
+    for (char c : log->lines) {
+        lines += c == '\n' ? 1u : 0u;
+    }
+    EXPECT_EQ(lines, 4u) << log->lines;
+    EXPECT_EQ(environment_->intersections, 10);
 }
 
 TEST_F(RenderCoreBenchmarkTest, NothingToMeasureLeavesEveryValue)
