@@ -47,6 +47,22 @@ public:
                               Spectrum& third);
     virtual bool SetToneFilter(const ObjectRef& filter);
     virtual bool SetRangeFilter(const ObjectRef& filter);
+    // The display filter (tone mapping) and the depth filter by their
+    // kernel-side names.
+    bool SetDisplay(const ObjectRef& filter) { return SetToneFilter(filter); }
+    bool SetSecondObject(const ObjectRef& filter) { return SetRangeFilter(filter); }
+    // Drops the display filter, then the depth filter.
+    void ReleaseReferences() override
+    {
+        toneFilter.Release();
+        rangeFilter.Release();
+    }
+    // The radiance the display filter shows as the value; the value itself
+    // without a display filter.
+    float MapDisplayValue(float value) const;
+    // The distances the depth filter shows as 1 (near) and 0 (far); (0, 1)
+    // without a depth filter.
+    void GetDepthRange(float& nearDistance, float& farDistance) const;
     virtual uint32_t GetFilmChannelType();
     virtual uint32_t GetLightCount();
     virtual String GetLightName(uint32_t index);
