@@ -9,6 +9,7 @@ namespace {
 
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kFourPi = 12.566371f;
+constexpr float kFourPiSquared = 39.478416f;
 
 // The folded parameter: z' = 2v' - 1, s = sqrt(1 - z'^2), phi = 2 pi u'.
 struct Folded {
@@ -71,6 +72,33 @@ void SphereShape::DerivativeV(float out[3], const SurfaceParameters& at) const
     out[2] = 2.0f * radius;
 }
 
+void SphereShape::SecondDerivativeUU(float out[3], const SurfaceParameters& at) const
+{
+    const Folded f = Fold(at);
+    const float scale = -kFourPiSquared * radius * f.s;
+    out[0] = scale * f.cosPhi;
+    out[1] = scale * f.sinPhi;
+    out[2] = 0.0f;
+}
+
+void SphereShape::SecondDerivativeUV(float out[3], const SurfaceParameters& at) const
+{
+    const Folded f = Fold(at);
+    const float scale = kFourPi * radius * f.z / f.s;
+    out[0] = scale * f.sinPhi;
+    out[1] = -scale * f.cosPhi;
+    out[2] = 0.0f;
+}
+
+void SphereShape::SecondDerivativeVV(float out[3], const SurfaceParameters& at) const
+{
+    const Folded f = Fold(at);
+    const float scale = -4.0f * radius / (f.s * f.s * f.s);
+    out[0] = scale * f.cosPhi;
+    out[1] = scale * f.sinPhi;
+    out[2] = 0.0f;
+}
+
 void SphereShape::Normal(float out[3], const SurfaceParameters& at) const
 {
     const Folded f = Fold(at);
@@ -86,7 +114,9 @@ Frame& SphereShape::GetFrame(Frame& out, const SurfaceParameters& at) const
     out.axisX[0] = cosA * f.cosPhi, out.axisX[1] = cosA * f.sinPhi, out.axisX[2] = -sinA;
     out.axisY[0] = -f.sinPhi, out.axisY[1] = f.cosPhi, out.axisY[2] = 0.0f;
     out.axisZ[0] = sinA * f.cosPhi, out.axisZ[1] = sinA * f.sinPhi, out.axisZ[2] = cosA;
-    for (int i = 0; i < 3; ++i) out.origin[i] = radius * out.axisZ[i];
+    float c[3];
+    Centre(c);
+    for (int i = 0; i < 3; ++i) out.origin[i] = c[i] + radius * out.axisZ[i];
     out.mode = FrameMode::Orthonormal;
     return out;
 }
@@ -99,9 +129,11 @@ float SphereShape::TotalArea() const { return kFourPi * radius * radius; }
 
 bool SphereShape::GetBounds(float minimum[3], float maximum[3]) const
 {
+    float c[3];
+    Centre(c);
     for (int i = 0; i < 3; ++i) {
-        minimum[i] = -radius;
-        maximum[i] = radius;
+        minimum[i] = c[i] - radius;
+        maximum[i] = c[i] + radius;
     }
     return true;
 }
@@ -119,9 +151,12 @@ uint32_t SphereShape::AcceptedRoots(const ShapeRay& ray, float roots[2]) const
     const float* o = ray.origin;
     const float* d = ray.delta;
     const float a = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-    const float b = 2.0f * (d[0] * o[0] + d[1] * o[1] + d[2] * o[2]);
-    // |o - c|^2 - r^2 with the centre at the origin.
-    const float q0 = o[0] * o[0] + o[1] * o[1] + o[2] * o[2] - radius * radius;
+    float c[3];
+    Centre(c);
+    const float oc[3] = {o[0] - c[0], o[1] - c[1], o[2] - c[2]};
+    const float b = 2.0f * (d[0] * oc[0] + d[1] * oc[1] + d[2] * oc[2]);
+    // |o - c|^2 - r^2, expanded.
+    const float q0 = Frame::Dot(o, o) - 2.0f * Frame::Dot(o, c) + Frame::Dot(c, c) - radius * radius;
     float t[2];
     uint32_t found = 0;
     if (a != 0.0f) {
@@ -147,23 +182,19 @@ uint32_t SphereShape::AcceptedRoots(const ShapeRay& ray, float roots[2]) const
     return accepted;
 }
 
-namespace {
-
-void HitFrame(const SphereShape& sphere, const ShapeRay& ray, float t, Frame& out)
+void SphereShape::HitFrame(const ShapeRay& ray, float t, Frame& out) const
 {
     float h[3];
     for (int i = 0; i < 3; ++i) h[i] = ray.origin[i] + t * ray.delta[i];
-    sphere.GetFrame(out, sphere.Locate(h));
+    GetFrame(out, HitParameter(h));
 }
-
-}  // namespace
 
 bool SphereShape::Intersect(const ShapeRay& ray, Frame& hit) const
 {
     float roots[2];
     const uint32_t n = AcceptedRoots(ray, roots);
     if (n == 0) return false;
-    HitFrame(*this, ray, n == 2 && roots[1] < roots[0] ? roots[1] : roots[0], hit);
+    HitFrame(ray, n == 2 && roots[1] < roots[0] ? roots[1] : roots[0], hit);
     return true;
 }
 
@@ -174,7 +205,7 @@ uint32_t SphereShape::IntersectAll(const ShapeRay& ray, Array<Frame>& hits) cons
     hits.SetCount(0);
     for (uint32_t i = 0; i < n; ++i) {
         Frame frame;
-        HitFrame(*this, ray, roots[i], frame);
+        HitFrame(ray, roots[i], frame);
         if (!hits.Append(frame)) break;
     }
     return hits.Count();
@@ -190,20 +221,28 @@ bool SphereShape::Blocks(const ShapeRay& ray) const
 {
     const float* o = ray.origin;
     const float* d = ray.delta;
-    const float dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-    const float m = dd != 0.0f ? -(o[0] * d[0] + o[1] * d[1] + o[2] * d[2]) / dd : 0.0f;
-    float nearest[3];
+    float c[3];
+    Centre(c);
+    const float co[3] = {c[0] - o[0], c[1] - o[1], c[2] - o[2]};
+    const float dd = Frame::Dot(d, d);
+    // A segment without length is its origin.
+    const float m = dd != 0.0f ? Frame::Dot(co, d) / dd : 0.0f;
+    float offset[3];
     for (int i = 0; i < 3; ++i) {
-        if (!ray.openStart && m <= 0.0f) nearest[i] = o[i];
-        else if (!ray.openEnd && m >= 1.0f) nearest[i] = ray.end[i];
-        else nearest[i] = o[i] + m * d[i];
+        float nearest;
+        if (!ray.openStart && m <= 0.0f) nearest = o[i];
+        else if (!ray.openEnd && m >= 1.0f) nearest = ray.end[i];
+        else nearest = o[i] + m * d[i];
+        offset[i] = nearest - c[i];
     }
-    return radius >= std::sqrt(nearest[0] * nearest[0] + nearest[1] * nearest[1] + nearest[2] * nearest[2]);
+    return radius >= std::sqrt(Frame::Dot(offset, offset));
 }
 
 void SphereShape::NormalAtPoint(float out[3], const float point[3]) const
 {
-    out[0] = point[0], out[1] = point[1], out[2] = point[2];
+    float c[3];
+    Centre(c);
+    for (int i = 0; i < 3; ++i) out[i] = point[i] - c[i];
     const float length = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
     if (length >= FLT_MIN) {
         for (int i = 0; i < 3; ++i) out[i] /= length;
@@ -212,7 +251,10 @@ void SphereShape::NormalAtPoint(float out[3], const float point[3]) const
 
 float SphereShape::SignedDistance(const float point[3]) const
 {
-    return std::sqrt(point[0] * point[0] + point[1] * point[1] + point[2] * point[2]) - radius;
+    float c[3];
+    Centre(c);
+    const float offset[3] = {point[0] - c[0], point[1] - c[1], point[2] - c[2]};
+    return std::sqrt(Frame::Dot(offset, offset)) - radius;
 }
 
 SurfaceParameters SphereShape::Locate(const float point[3]) const
@@ -220,7 +262,7 @@ SurfaceParameters SphereShape::Locate(const float point[3]) const
     const float theta = std::atan2(point[1], point[0]);
     SurfaceParameters at;
     at.u = (theta < 0.0f ? theta + kTwoPi : theta) / kTwoPi;
-    at.v = (point[2] / radius + 1.0f) * 0.5f;
+    at.v = radius != 0.0f ? (point[2] / radius + 1.0f) * 0.5f : 0.5f;
     return at;
 }
 

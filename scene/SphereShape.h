@@ -22,6 +22,10 @@ public:
     void Position(float out[3], const SurfaceParameters& at) const override;
     void DerivativeU(float out[3], const SurfaceParameters& at) const override;
     void DerivativeV(float out[3], const SurfaceParameters& at) const override;
+    // Closed forms of the unfolded parametrisation (not negated beyond a pole).
+    void SecondDerivativeUU(float out[3], const SurfaceParameters& at) const override;
+    void SecondDerivativeUV(float out[3], const SurfaceParameters& at) const override;
+    void SecondDerivativeVV(float out[3], const SurfaceParameters& at) const override;
     void Normal(float out[3], const SurfaceParameters& at) const override;
     // Axes: towards the south pole along the meridian, along increasing u,
     // the outward normal; origin on the sphere; mode 1.
@@ -40,13 +44,14 @@ public:
     bool Occluded(const ShapeRay& ray) const override;
     // The filled ball: true when the segment comes within the radius of the
     // centre (a segment inside the ball blocks).
-    bool Blocks(const ShapeRay& ray) const;
+    bool Blocks(const ShapeRay& ray) const override;
     void NormalAtPoint(float out[3], const float point[3]) const override;
     float SignedDistance(const float point[3]) const override;
     uint32_t GetShapeType() const override { return kShapeType; }
     bool IsEmpty() const override { return radius == 0.0f; }
     bool IsParametric() const override { return true; }
     uint32_t FaceCount() const override { return 1; }
+    // A zero radius locates every point on the equator.
     SurfaceParameters Locate(const float point[3]) const override;
     SurfaceParameters LocateUniform(const float point[3]) const override;
 
@@ -55,6 +60,14 @@ public:
     uint32_t AcceptedRoots(const ShapeRay& ray, float roots[2]) const;
 
     float radius = 1.0f;
+
+protected:
+    // The parameter of a hit point in the shape's space.
+    virtual SurfaceParameters HitParameter(const float point[3]) const { return SphereShape::Locate(point); }
+
+private:
+    // The frame at the hit of root t.
+    void HitFrame(const ShapeRay& ray, float t, Frame& out) const;
 };
 
 }  // namespace mireo

@@ -51,6 +51,31 @@ public:
     {
         CentralDifference(out, at, 0.0f, kDifferenceStep);
     }
+    // Central differences of the first derivatives with the same step.
+    virtual void SecondDerivativeUU(float out[3], const SurfaceParameters& at) const
+    {
+        float ahead[3], behind[3];
+        DerivativeU(ahead, SurfaceParameters{at.u + kDifferenceStep, at.v, at.face, at.mode});
+        DerivativeU(behind, SurfaceParameters{at.u - kDifferenceStep, at.v, at.face, at.mode});
+        for (int i = 0; i < 3; ++i) out[i] = (ahead[i] - behind[i]) / (2.0f * kDifferenceStep);
+    }
+    virtual void SecondDerivativeUV(float out[3], const SurfaceParameters& at) const
+    {
+        const float h = kDifferenceStep;
+        float a[3], b[3], c[3], d[3];
+        DerivativeU(a, SurfaceParameters{at.u + h, at.v + h, at.face, at.mode});
+        DerivativeU(b, SurfaceParameters{at.u + h, at.v - h, at.face, at.mode});
+        DerivativeU(c, SurfaceParameters{at.u - h, at.v + h, at.face, at.mode});
+        DerivativeU(d, SurfaceParameters{at.u - h, at.v - h, at.face, at.mode});
+        for (int i = 0; i < 3; ++i) out[i] = (a[i] - b[i] + c[i] - d[i]) / (4.0f * h);
+    }
+    virtual void SecondDerivativeVV(float out[3], const SurfaceParameters& at) const
+    {
+        float ahead[3], behind[3];
+        DerivativeV(ahead, SurfaceParameters{at.u, at.v + kDifferenceStep, at.face, at.mode});
+        DerivativeV(behind, SurfaceParameters{at.u, at.v - kDifferenceStep, at.face, at.mode});
+        for (int i = 0; i < 3; ++i) out[i] = (ahead[i] - behind[i]) / (2.0f * kDifferenceStep);
+    }
     virtual void Normal(float out[3], const SurfaceParameters& at) const
     {
         float du[3], dv[3];
@@ -256,6 +281,11 @@ public:
     {
         Frame scratch;
         return Intersect(ray, scratch);
+    }
+    // The segment starts inside the filled shape or meets its surface.
+    virtual bool Blocks(const ShapeRay& ray) const
+    {
+        return IsInside(ray.origin, kDifferenceStep) || Occluded(ray);
     }
     // The parameters of the shape's point nearest to a point in space.
     virtual SurfaceParameters ParametersAtPoint(const float point[3]) const { return Locate(point); }

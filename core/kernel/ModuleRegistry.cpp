@@ -3,6 +3,7 @@
 #include "core/kernel/Kernel.h"
 #include "core/kernel/ModuleTemplate.h"
 #include "core/object/MediumObject.h"
+#include "core/object/MetaAppearance.h"
 #include "core/object/Model.h"
 #include "core/object/ModelPackage.h"
 #include "core/object/ObjectKind.h"
@@ -51,7 +52,7 @@ ModuleRegistry::CoreFactory coreFactories[ModuleRegistry::kCoreClassCount] = {
     nullptr,                 // Display
     &ModuleRegistry::MakeDefault<Surface>,      // Surface
     nullptr,                 // Sky Settings
-    nullptr,                 // Meta Appearance
+    &ModuleRegistry::MakeDefault<MetaAppearance>, // Meta Appearance
     &ModuleRegistry::MakeDefault<MediumObject>, // Medium
 };
 

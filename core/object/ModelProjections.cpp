@@ -3,8 +3,6 @@
 // "./Projection #<k>/<entry>" or, without the prefix, projection 0 for reads
 // and every projection for writes.
 
-#include <cstring>
-
 #include "core/object/Model.h"
 #include "core/object/ParameterPath.h"
 #include "core/object/Variant.h"
@@ -36,90 +34,6 @@ bool ReadProjectionIndex(const String& name, uint32_t& index)
     }
     index = uint32_t(value);
     return any;
-}
-
-// The axis of "<prefix> X|Y|Z", or -1.
-int AxisOf(const String& entry, const char* prefix)
-{
-    if (!entry.StartsWith(prefix)) {
-        return -1;
-    }
-    const char* rest = entry.GetText() + std::strlen(prefix);
-    if (rest[0] != ' ' || rest[1] == '\0' || rest[2] != '\0') {
-        return -1;
-    }
-    return rest[1] >= 'X' && rest[1] <= 'Z' ? rest[1] - 'X' : -1;
-}
-
-// Reads one entry of a record (the defaults when the record is null);
-// false for an unknown entry name.
-bool ReadEntry(const TextureProjection* record, const String& entry, Variant& value)
-{
-    static const TextureProjection kDefaultRecord;
-    const TextureProjection& r = record != nullptr ? *record : kDefaultRecord;
-    if (int axis = AxisOf(entry, "Offset"); axis >= 0) {
-        value = Variant::FromReal(r.offset[axis]);
-    } else if (int axis = AxisOf(entry, "Scale"); axis >= 0) {
-        value = Variant::FromReal(r.spatialScale[axis]);
-    } else if (entry == "Rotation") {
-        value = Variant::FromReal(r.rotation);
-    } else if (entry == "Projection") {
-        value = Variant::FromString(String(ProjectionName(r.GetProjectionCode())));
-    } else if (entry == "Camera") {
-        value = Variant::FromString(r.camera ? r.camera->GetName() : String());
-    } else if (entry == "Frame" || entry == "Projection Frame") {
-        value = Variant::FromTransform(r.projectionFrame);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-// Writes one entry of projection index; the array holds it already.
-bool WriteEntry(TextureProjectionArray& array, uint32_t index, const String& entry, const Variant& value,
-                ObjectStack* stack)
-{
-    TextureProjection& r = array[index];
-    if (entry.StartsWith("Offset")) {
-        const int axis = AxisOf(entry, "Offset");
-        if (axis < 0) {
-            return false;
-        }
-        value.GetReal(r.offset[axis]);
-        r.UpdateChanged();
-        return true;
-    }
-    if (entry.StartsWith("Scale")) {
-        const int axis = AxisOf(entry, "Scale");
-        if (axis < 0) {
-            return false;
-        }
-        float scale = r.spatialScale[axis];
-        value.GetReal(scale);
-        r.spatialScale[axis] = scale;
-        r.uvScale[axis] = scale;
-        r.UpdateChanged();
-        return true;
-    }
-    if (entry == "Rotation") {
-        float degrees = r.rotation;
-        value.GetReal(degrees);
-        r.SetRotation(degrees);
-        r.UpdateChanged();
-        return true;
-    }
-    const bool isText = value.GetTypeCode() == uint32_t(VariantKind::String);
-    if (entry == "Projection" && isText) {
-        r.SetProjectionCode(uint16_t(ParseProjectionName(value.GetString())));
-        return true;
-    }
-    if (entry == "Camera" && isText) {
-        return TextureCoordinates::SetCamera(r, value.GetString(), stack);
-    }
-    if (entry == "Frame" || entry == "Projection Frame") {
-        return array.SetFrameAt(index, value.GetTransform());
-    }
-    return false;
 }
 
 }  // namespace
@@ -157,7 +71,7 @@ bool Model::GetProjectionParameter(const String& name, Variant& value) const
         entry = PathRest(name);
     }
     const bool held = projections_ != nullptr && index < projections_->Count();
-    return ReadEntry(held ? &(*projections_)[index] : nullptr, entry, value);
+    return TextureProjectionArray::ReadEntry(held ? &(*projections_)[index] : nullptr, entry, value);
 }
 
 bool Model::SetProjectionParameter(const String& name, const Variant& value, ObjectStack* stack)
@@ -201,14 +115,14 @@ bool Model::SetProjectionParameter(const String& name, const Variant& value, Obj
         if (!EnsureProjections() || projections_->At(index) == nullptr) {
             return false;
         }
-        return WriteEntry(*projections_, index, PathRest(name), value, stack);
+        return projections_->WriteEntry(index, PathRest(name), value, stack);
     }
     if (!EnsureProjections()) {
         return false;
     }
     bool taken = false;
     for (uint32_t k = 0; k < projections_->Count(); ++k) {
-        taken = WriteEntry(*projections_, k, name, value, stack) || taken;
+        taken = projections_->WriteEntry(k, name, value, stack) || taken;
     }
     return taken;
 }

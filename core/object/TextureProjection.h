@@ -14,6 +14,9 @@
 
 namespace mireo {
 
+class ObjectStack;
+class Variant;
+
 struct TextureProjection {
     // Bit 0 of the first word is the changed mark, bits 1-15 the code.
     static constexpr uint16_t kChangedBit = 1;
@@ -74,6 +77,13 @@ public:
     // True when any record has a projection code, a changed mark or a frame
     // of its own: the projections then need saving.
     bool NeedsSaving() const;
+    // Reads one entry of a record (the defaults of a new record when it is
+    // null); false for an unknown entry name.
+    static bool ReadEntry(const TextureProjection* record, const String& entry, Variant& value);
+    // Writes one entry of record index, which the array holds; false for an
+    // unknown entry or a value of the wrong type. Offsets, scales and
+    // rotation keep their value when it does not read as a real.
+    bool WriteEntry(uint32_t index, const String& entry, const Variant& value, ObjectStack* stack);
 };
 
 // The projection names of the texture coordinate settings: 1 "UV" ... 8

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/object/Variant.h"
+#include "scene/PlacedSphereShape.h"
 #include "tests/scene/MeshTestMeshes.h"
 
 namespace mireo {
@@ -134,6 +135,127 @@ TEST(SphereTest, RadiusFromValues)
     sphere.Clone(copy);
     EXPECT_EQ(static_cast<Sphere&>(*copy).radius, 3.0f);
     EXPECT_EQ(copy->GetClassName(), String("Sphere"));
+}
+
+TEST(SphereTest, SecondDerivativesMatchDifferencesOfTheFirst)
+{
+    SphereShape sphere;
+    sphere.radius = 2.0f;
+    const SurfaceParameters points[] = {{0.1f, 0.3f, 0, 0}, {0.6f, 0.7f, 0, 0}, {0.35f, 0.5f, 0, 0}};
+    for (const SurfaceParameters& at : points) {
+        // The closed forms against the base form: central differences of the
+        // closed first derivatives.
+        float exact[3][3], numeric[3][3];
+        sphere.SecondDerivativeUU(exact[0], at);
+        sphere.SecondDerivativeUV(exact[1], at);
+        sphere.SecondDerivativeVV(exact[2], at);
+        sphere.Shape::SecondDerivativeUU(numeric[0], at);
+        sphere.Shape::SecondDerivativeUV(numeric[1], at);
+        sphere.Shape::SecondDerivativeVV(numeric[2], at);
+        for (int k = 0; k < 3; ++k) {
+            const float scale = std::fabs(exact[k][0]) + std::fabs(exact[k][1]) + std::fabs(exact[k][2]) + 1.0f;
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(exact[k][i], numeric[k][i], 2e-2f * scale) << k << " " << at.u;
+        }
+    }
+    float uu[3];
+    sphere.SecondDerivativeUU(uu, SurfaceParameters{0, 0.5f, 0, 0});
+    ExpectVector(ToPoint3D(uu), {-39.478416f * 2.0f, 0, 0}, 1e-3f);
+}
+
+TEST(SphereTest, BlocksThroughTheShapeInterface)
+{
+    Sphere sphere;
+    const Shape& shape = sphere.GetShape();
+    EXPECT_TRUE(shape.Blocks(MakeRay({0, 0, 0.5f}, {0, 0, -0.5f})));
+    EXPECT_FALSE(shape.Occluded(MakeRay({0, 0, 0.5f}, {0, 0, -0.5f})));
+    EXPECT_TRUE(shape.Blocks(MakeRay({1, 0, 5}, {1, 0, -5})));  // touching counts
+    EXPECT_FALSE(shape.Blocks(MakeRay({0, 0, 5}, {0, 0, 3})));
+    EXPECT_TRUE(shape.Blocks(MakeRay({0, 0, 5}, {0, 0, 3}, false, true)));
+}
+
+TEST(SphereTest, ZeroRadiusLocatesOnTheEquator)
+{
+    Sphere sphere;
+    sphere.radius = 0.0f;
+    const float point[3] = {0, 0, 1};
+    EXPECT_EQ(sphere.Locate(point).v, 0.5f);
+    Frame hit;
+    SurfaceParameters at;
+    if (sphere.IntersectUV(Segment({0, 0, 5}, {0, 0, -5}), hit, at)) {
+        EXPECT_TRUE(IsFiniteFrame(hit));
+    }
+}
+
+Frame Placement(FrameMode mode, float scale, Point3D origin)
+{
+    Frame f;
+    f.axisX[0] = 0, f.axisX[1] = scale, f.axisX[2] = 0;  // x -> y
+    f.axisY[0] = -scale, f.axisY[1] = 0, f.axisY[2] = 0;  // y -> -x
+    f.axisZ[0] = 0, f.axisZ[1] = 0, f.axisZ[2] = scale;
+    StorePoint3D(f.origin, origin);
+    f.mode = mode;
+    return f;
+}
+
+TEST(PlacedSphereShapeTest, ParametricResultsFollowThePlacement)
+{
+    PlacedSphereShape placed(Placement(FrameMode::Orthonormal, 1.0f, {10, 0, 0}), 2.0f);
+    float p[3];
+    placed.Position(p, SurfaceParameters{0, 0.5f, 0, 0});
+    ExpectVector(ToPoint3D(p), {10, 2, 0});
+    Frame frame;
+    placed.GetFrame(frame, SurfaceParameters{0, 0.5f, 0, 0});
+    ExpectVector(ToPoint3D(frame.axisX), {0, 0, -1});
+    ExpectVector(ToPoint3D(frame.axisY), {-1, 0, 0});
+    ExpectVector(ToPoint3D(frame.axisZ), {0, 1, 0});
+    ExpectVector(ToPoint3D(frame.origin), {10, 2, 0});
+    EXPECT_EQ(frame.mode, FrameMode::Orthonormal);
+    float lo[3], hi[3];
+    ASSERT_TRUE(placed.GetBounds(lo, hi));
+    ExpectVector(ToPoint3D(lo), {8, -2, -2});
+    ExpectVector(ToPoint3D(hi), {12, 2, 2});
+    EXPECT_NEAR(placed.TotalArea(), 12.566371f * 4.0f, 1e-3f);
+    // The point is taken back into the sphere's space: (10, 2, 0) is u = 0.
+    const float onSphere[3] = {10, 2, 0};
+    const SurfaceParameters at = placed.ParametersAtPoint(onSphere);
+    EXPECT_NEAR(at.u, 0.0f, 1e-6f);
+    EXPECT_NEAR(at.v, 0.5f, 1e-6f);
+    EXPECT_NEAR(placed.SignedDistance(onSphere), 0.0f, 1e-6f);
+}
+
+TEST(PlacedSphereShapeTest, ScaledPlacementAreaAndFrameMode)
+{
+    PlacedSphereShape placed(Placement(FrameMode::Orthogonal, 2.0f, {0, 0, 0}), 1.0f);
+    // A sphere of radius 1 scaled by 2: area 16 pi from the mapped derivatives.
+    EXPECT_NEAR(placed.TotalArea(), 16.0f * 3.14159265f, 0.5f);
+    EXPECT_NEAR(placed.AreaDensity(SurfaceParameters{0.2f, 0.4f, 0, 0}), 16.0f * 3.14159265f, 1e-2f);
+    Frame frame;
+    placed.GetFrame(frame, SurfaceParameters{0, 0.5f, 0, 0});
+    EXPECT_EQ(frame.mode, FrameMode::Orthogonal);
+    const float point[3] = {0, 2, 0};  // (1, 0, 0) of the sphere's space
+    const SurfaceParameters at = placed.ParametersAtPoint(point);
+    EXPECT_NEAR(at.u, 0.0f, 1e-6f);
+    EXPECT_NEAR(at.v, 0.5f, 1e-6f);
+}
+
+TEST(PlacedSphereShapeTest, LinesUseTheCentreAndRadius)
+{
+    PlacedSphereShape placed(Placement(FrameMode::Orthonormal, 1.0f, {0, 0, 10}), 1.0f);
+    Frame hit;
+    ASSERT_TRUE(placed.Intersect(MakeRay({0, 0, 15}, {0, 0, 5}), hit));
+    ExpectVector(ToPoint3D(hit.origin), {0, 0, 11});
+    ExpectVector(ToPoint3D(hit.axisZ), {0, 0, 1});
+    Array<Frame> all;
+    EXPECT_EQ(placed.IntersectAll(MakeRay({0, 0, 15}, {0, 0, 5}), all), 2u);
+    EXPECT_FALSE(placed.Occluded(MakeRay({0, 0, 5}, {0, 0, -5})));
+    EXPECT_TRUE(placed.Blocks(MakeRay({0, 0, 10.5f}, {0, 0, 9.5f})));
+    float normal[3];
+    const float point[3] = {3, 0, 10};
+    placed.NormalAtPoint(normal, point);
+    ExpectVector(ToPoint3D(normal), {1, 0, 0});
+    EXPECT_NEAR(placed.SignedDistance(point), 2.0f, 1e-6f);
+    Ref<Shape> counted = MakeRef<PlacedSphereShape>();
+    EXPECT_EQ(counted->GetShapeType(), 5u);
 }
 
 }  // namespace
