@@ -1,13 +1,22 @@
 #pragma once
-// The physical sky block of the Global Settings: the sun's place on the sky
-// as a polar angle from the zenith and an azimuth, both in radians, in the
-// sky frame's coordinates (+X east, +Y north, +Z zenith).
+// The physical sky block of the Global Settings: the atmosphere's user
+// values and the sun's place on the sky as a polar angle from the zenith and
+// an azimuth, both in radians, in the sky frame's coordinates (+X east,
+// +Y north, +Z zenith).
 
 #include <cmath>
 
 namespace mireo {
 
+class SpectralCurve;
+
 struct PhysicalSkyParameters {
+    float turbidity = 2.5f;
+    float ozone = 0.35f;         // column thickness, cm
+    float waterVapor = 2.0f;     // precipitable water, cm
+    float turbidityCoefficient = 0.046083659f;
+    float wavelengthExponent = 1.3f;
+    float albedo = 0.5f;
     float sunPolarAngle = 0.0f;
     float sunAzimuth = 0.0f;
 
@@ -30,6 +39,19 @@ struct PhysicalSkyParameters {
         out[2] = std::cos(sunPolarAngle);
         return out;
     }
+
+    // The six user values at their defaults and the sun at the zenith.
+    void SetDefaults()
+    {
+        turbidity = 2.5f, ozone = 0.35f, waterVapor = 2.0f;
+        turbidityCoefficient = 0.046083659f, wavelengthExponent = 1.3f, albedo = 0.5f;
+        sunPolarAngle = 0.0f, sunAzimuth = 0.0f;
+    }
+
+    // Rewrites the curve as the sun's spectral radiance at the ground:
+    // 41 samples over 380-780 nm, all 0 for a sun 93.885 degrees or more
+    // from the zenith, with its luminance.
+    void ComputeSunSpectrum(SpectralCurve& curve) const;
 };
 
 }  // namespace mireo

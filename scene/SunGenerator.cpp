@@ -5,12 +5,15 @@
 #include "core/kernel/Kernel.h"
 #include "core/kernel/LogStream.h"
 #include "core/kernel/ModuleRegistry.h"
+#include "core/object/Emittance.h"
 #include "core/object/Frame.h"
 #include "core/object/StaticDefault.h"
+#include "core/object/Variant.h"
 #include "scene/GlobalSettings.h"
 #include "scene/Light.h"
 #include "scene/Scene.h"
 #include "scene/SunPositionInput.h"
+#include "shading/SpectralCurve.h"
 
 namespace mireo {
 
@@ -19,6 +22,8 @@ namespace {
 constexpr float kSunDistanceFactor = 300.0f;
 constexpr float kSunSizeFactor = 0.009328085f;
 constexpr uint32_t kKindEmittance = 19;
+constexpr uint32_t kKindTexture = 18;
+constexpr uint32_t kPowerUnitWattsPerNanometreSteradian = 10;
 
 void WritePositionLine(LogStream& log, const Frame& r)
 {
@@ -60,6 +65,50 @@ Light* CreateSunLight(Scene& scene, Kernel& kernel, const char* name)
     scene.lights.Append(ObjectRef(light));
     scene.EnsureCurrentLight();
     return static_cast<Light*>(scene.lights[scene.lights.Count() - 1].Get());
+}
+
+// The sun's emittance; a new empty one when it has none.
+Emittance& EnsureNullEmittance(Light& sun)
+{
+    if (!sun.emittance) {
+        sun.emittance.InitNew(new Emittance());
+    }
+    return static_cast<Emittance&>(*sun.emittance);
+}
+
+// Gives the sun the colour and power of sunlight for the sky's sun angles.
+// Without a "Constant Spectrum Texture" class nothing changes.
+void ColorSun(Light& sun, const GlobalSettings& sky, Kernel& kernel)
+{
+    ModuleRegistry& registry = kernel.GetModuleRegistry();
+    const int32_t index = registry.FindClass(String("Constant Spectrum Texture"), kKindTexture);
+    if (index == -1) {
+        return;
+    }
+    ObjectRef texture;
+    texture.InitNew(registry.CreateObject(index));
+    if (!texture) {
+        return;
+    }
+    SpectralCurve curve(380.0f, 780.0f);
+    sky.physicalSky.ComputeSunSpectrum(curve);
+    Array<float>& samples = curve.SampleArray();
+    float peak = 0.0f;
+    for (float sample : samples) {
+        peak = sample > peak ? sample : peak;
+    }
+    if (peak > 0.0f) {
+        const float scale = 1.0f / peak;
+        for (float& sample : samples) {
+            sample *= scale;
+        }
+        curve.SetLuminance(curve.GetLuminance() * scale);
+    }
+    texture->SetParameter(String("Color"), Variant::FromSpectrum(curve), nullptr);
+    EnsureNullEmittance(sun).SetChildByName(String("./Color/"), texture, ObjectKind(kKindTexture));
+    EnsureNullEmittance(sun).SetParameterAt(String("Attenuation"), Variant::FromString(String("None")), nullptr);
+    EnsureNullEmittance(sun).SetParameter(String("Power"), Variant::FromReal(peak), nullptr);
+    EnsureNullEmittance(sun).powerUnit = kPowerUnitWattsPerNanometreSteradian;
 }
 
 }  // namespace
@@ -180,7 +229,9 @@ int32_t GenerateSun(Scene& scene, Kernel* kernel, float longitude, float latitud
             sun->radius = distance * kSunSizeFactor;
         }
     }
-    // The sun's spectral colour and power are not computed here.
+    if (kernel != nullptr && (sun->sunFlags & Light::kManualSunBit) == 0) {
+        ColorSun(*sun, sky, *kernel);
+    }
     return 1;
 }
 

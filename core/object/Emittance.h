@@ -53,6 +53,9 @@ public:
     virtual bool SetAttenuationText(const String& text);
     virtual String GetAttenuationText() const;
 
+    // Code of the unit the power is given in (10: W/nm/sr); 0 until set.
+    uint32_t powerUnit = 0;
+
     // The class-wide colour-retrieval settings of all emittance modules.
     static void SetColorRetrieval(ColorConversion conversion, float real, bool squaring);
     static const ColorRetrieval& GetColorRetrieval() { return colorRetrieval_; }
