@@ -1,7 +1,8 @@
 #pragma once
 // The sun generator: finds (or creates) the scene's sun light, works out the
 // sun's direction for a date, time and place, stores it in the sky and
-// places the light far outside the scene, looking at it.
+// places the light far outside the scene, looking at it, with the colour
+// and power of sunlight after the atmosphere.
 
 #include <cstdint>
 

@@ -185,6 +185,21 @@ TEST(SunColor, TheSunGetsTheNormalisedSpectrumAndItsPeakAsPower)
     EXPECT_LT(e.power, peak);
 }
 
+TEST(SunColor, NightGivesZeroPowerAndAnUnscaledZeroColour)
+{
+    ColorKernel k(true);
+    ObjectRef scene = NewScene();
+    Scene& s = AsScene(scene);
+    ASSERT_EQ(GenerateSun(s, &k.kernel, 0.0f, 51.4769f, 0, 2020, 12, 21, 0, 0, 0, "sun", true, true, true), 1);
+    const RecordingEmittance& e = static_cast<RecordingEmittance&>(*AsLight(s.lights[0]).emittance);
+    ASSERT_TRUE(e.color);
+    const SpectralCurve& colour = static_cast<RecordingTexture&>(*e.color).curve;
+    ASSERT_EQ(colour.SampleCount(), 41u);
+    for (uint32_t i = 0; i < 41; ++i) EXPECT_EQ(colour.Samples()[i], 0.0f) << i;
+    EXPECT_EQ(e.power, 0.0f);
+    EXPECT_EQ(e.powerUnit, 10u);
+}
+
 TEST(SunColor, EmptySunLightGetsAnEmittance)
 {
     ColorKernel k(true);
