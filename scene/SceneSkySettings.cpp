@@ -53,8 +53,10 @@ ObjectRef& Scene::MakeSkySettings(ObjectRef& out, ImageRGB8* picture, uint32_t w
     sky->GlobalSettingsSlot().ResetNew(new GlobalSettings(global));
 
     auto* display = new Display();
-    if (display && display->GetKind() == KindDisplay) {
-        display->CopyFrom(static_cast<const Display&>(*this->display));
+    // A scene without a display (or with another kind of object there)
+    // gives the sky preset a default display.
+    if (const auto* own = dynamic_cast<const Display*>(this->display.Get())) {
+        display->CopyFrom(*own);
     }
     sky->DisplaySlot().ResetNew(display);
 

@@ -193,6 +193,12 @@ TEST_F(KernelSavingTest, SkyPresetSharesTheSunLightsAndCopiesTheDisplay)
     EXPECT_EQ(marked.red, 128);
     EXPECT_EQ(marked.blue, 0);
     EXPECT_EQ(picture.At(0, 0).red, 0);
+
+    // A scene without a display gives the preset a default one.
+    scene.display.Release();
+    ObjectRef bare;
+    ASSERT_TRUE(kernel.MakeSkySettings(bare, nullptr, 8, 8));
+    ASSERT_TRUE(static_cast<SkySettings&>(*bare).DisplaySlot());
 }
 
 TEST_F(KernelSavingTest, ModelFileHoldsTheModelWithWhatItUses)
