@@ -50,6 +50,35 @@ struct Frame {
     // origin plays no part), by mode. Answers out; out may be v.
     float* ToLocalDirection(float out[3], const float v[3]) const;
 
+    // Turns a Y-up frame into a Z-up one: each axis and the origin
+    // (x, y, z) -> (x, -z, y); a mode below Orthonormal becomes Orthonormal.
+    void SwapYZ()
+    {
+        float* vectors[4] = {axisX, axisY, axisZ, origin};
+        for (float* v : vectors) {
+            const float y = v[1];
+            v[1] = -v[2];
+            v[2] = y;
+        }
+        if (mode < FrameMode::Orthonormal) {
+            mode = FrameMode::Orthonormal;
+        }
+    }
+    // True when the twelve numbers are exactly those of the identity (-0
+    // counts as 0, a NaN never matches); the mode is not looked at.
+    bool HasIdentityNumbers() const
+    {
+        const float* rows[4] = {axisX, axisY, axisZ, origin};
+        for (int r = 0; r < 4; ++r) {
+            for (int k = 0; k < 3; ++k) {
+                if (!(rows[r][k] == (r == k ? 1.0f : 0.0f))) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
     // Vector helpers shared by the frame code.
     static float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
     static void Cross(float out[3], const float a[3], const float b[3]);

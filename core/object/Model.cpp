@@ -83,6 +83,14 @@ void Model::Assign(const Model& source)
     if (this == &source) {
         return;
     }
+    AssignMembers(source);
+    uint8_t* preview = CopyPreview(source.preview_, false);
+    std::free(preview_);
+    preview_ = preview;
+}
+
+void Model::AssignMembers(const Model& source)
+{
     GetLabel().Assign(source.GetLabelConst());
     RaiseRevision();
     CopyPlainMembers(source);
@@ -93,9 +101,6 @@ void Model::Assign(const Model& source)
     SetProjections(source.projections_ != nullptr ? new (std::nothrow) TextureProjectionArray(*source.projections_)
                                                   : nullptr);
     children_.CopyFrom(source.children_);
-    uint8_t* preview = CopyPreview(source.preview_, false);
-    std::free(preview_);
-    preview_ = preview;
 }
 
 void Model::Reset()

@@ -247,6 +247,8 @@ protected:
     uint8_t* preview_ = nullptr;
 
 private:
+    // Assign without the preview: label, revision, members, projections, children.
+    void AssignMembers(const Model& source);
     // Copies the members that the copy construction and Assign share.
     void CopyPlainMembers(const Model& source);
     // A copy of a preview block (null for none or, unless keepEmpty, for

@@ -17,13 +17,6 @@ uint64_t PixelCount(const uint8_t* block)
     return uint64_t(size[0]) * size[1];
 }
 
-// (x, y, z) -> (x, -z, y).
-void SwapVector(float v[3])
-{
-    const float y = v[1];
-    v[1] = -v[2];
-    v[2] = y;
-}
 
 }  // namespace
 
@@ -32,23 +25,7 @@ Model& Model::CopyAssign(const Model& source)
     if (this == &source) {
         return *this;
     }
-    GetLabel().Assign(source.GetLabelConst());
-    RaiseRevision();
-    CopyPlainMembers(source);
-    surface_ = source.surface_;
-    appearance_ = source.appearance_;
-    interfaceAppearance_ = source.interfaceAppearance_;
-    motion_ = source.motion_;
-    TextureProjectionArray* projections = nullptr;
-    if (source.projections_ != nullptr) {
-        projections = new (std::nothrow) TextureProjectionArray();
-        if (projections != nullptr) {
-            // Borrowed records stay borrowed; owned ones are copied at their count.
-            projections->CopyFrom(*source.projections_);
-        }
-    }
-    SetProjections(projections);
-    children_.CopyFrom(source.children_);
+    AssignMembers(source);
     const uint64_t pixels = PixelCount(source.preview_);
     const size_t size = size_t(pixels * 3 + 8);
     if (source.preview_ != nullptr && preview_ != nullptr && PixelCount(preview_) == pixels) {
@@ -68,13 +45,7 @@ Model& Model::CopyAssign(const Model& source)
 
 void Model::SwapYZ(bool mark, bool recursive)
 {
-    SwapVector(frame_.axisX);
-    SwapVector(frame_.axisY);
-    SwapVector(frame_.axisZ);
-    SwapVector(frame_.origin);
-    if (frame_.mode < FrameMode::Orthonormal) {
-        frame_.mode = FrameMode::Orthonormal;
-    }
+    frame_.SwapYZ();
     if (mark) {
         flags_ |= kSwappedYZBit;
     }

@@ -33,20 +33,6 @@ PositionModifier* ActiveMotion(const ObjectRef& motion)
     return modifier;
 }
 
-bool IsExactIdentity(const Frame& f)
-{
-    static const float kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    const float numbers[12] = {f.axisX[0], f.axisX[1], f.axisX[2], f.axisY[0], f.axisY[1], f.axisY[2],
-                               f.axisZ[0], f.axisZ[1], f.axisZ[2], f.origin[0], f.origin[1], f.origin[2]};
-    for (int i = 0; i < 12; ++i) {
-        // -0 == 0 holds; a NaN never equals.
-        if (!(numbers[i] == kIdentity[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void GrowBox(float minimum[3], float maximum[3], const float low[3], const float high[3])
 {
     for (int k = 0; k < 3; ++k) {
@@ -111,7 +97,7 @@ bool Model::GetBoundingBox(float minimum[3], float maximum[3], const Frame* oute
 
 void Model::CommitPosition(uint32_t depth, bool resetMode)
 {
-    if (IsExactIdentity(frame_)) {
+    if (frame_.HasIdentityNumbers()) {
         frame_.mode = resetMode ? FrameMode::Identity : FrameMode::Orthonormal;
     } else if (surface_ && static_cast<Surface&>(*surface_).GetInstanceTarget() == nullptr &&
                OrDefault<PositionModifier>(motion_).IsEmpty()) {

@@ -99,13 +99,6 @@ bool InstanceIndex(const String& name, uint32_t& index)
     return true;
 }
 
-// (x, y, z) -> (x, -z, y).
-void SwapVector(float v[3])
-{
-    const float y = v[1];
-    v[1] = -v[2];
-    v[2] = y;
-}
 
 }  // namespace
 
@@ -284,13 +277,7 @@ void ModelPackage::TransformWithChildren(const Frame& d) { TransformFrame(d, fal
 void ModelPackage::SwapYZ(bool, bool)
 {
     for (Frame& instance : instances_) {
-        SwapVector(instance.axisX);
-        SwapVector(instance.axisY);
-        SwapVector(instance.axisZ);
-        SwapVector(instance.origin);
-        if (instance.mode < FrameMode::Orthonormal) {
-            instance.mode = FrameMode::Orthonormal;
-        }
+        instance.SwapYZ();
     }
 }
 

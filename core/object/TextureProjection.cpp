@@ -58,14 +58,7 @@ bool TextureProjectionArray::SetFrameAt(uint32_t index, const Frame& frame)
         return false;
     }
     record->projectionFrame = frame;
-    static const float kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    const Frame& f = record->projectionFrame;
-    const float numbers[12] = {f.axisX[0], f.axisX[1], f.axisX[2], f.axisY[0], f.axisY[1], f.axisY[2],
-                               f.axisZ[0], f.axisZ[1], f.axisZ[2], f.origin[0], f.origin[1], f.origin[2]};
-    bool identity = true;
-    for (int i = 0; i < 12; ++i) {
-        identity = identity && numbers[i] == kIdentity[i];
-    }
+    const bool identity = record->projectionFrame.HasIdentityNumbers();
     if (identity) {
         record->projectionFrame.mode = FrameMode::Identity;
     }

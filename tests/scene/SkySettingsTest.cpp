@@ -10,7 +10,7 @@ namespace {
 // An object of a given kind with one value, cloned with its value.
 class KindedObject : public Object {
 public:
-    KindedObject(ObjectKind kind, int value) : kind_(kind), value(value) {}
+    KindedObject(ObjectKind kind, int value) : value(value), kind_(kind) {}
     ObjectKind GetKind() const override { return kind_; }
     void Clone(ObjectRef& out) const override { out.ResetNew(new (std::nothrow) KindedObject(*this)); }
     int value;

@@ -181,7 +181,9 @@ TEST_F(SurfaceInstanceTest, SelectionNarrowsFacesAreaAndBounds)
         ASSERT_TRUE(instance.SetInstanceTarget(cube));
         instance.selectionIndex = c.selected;
         EXPECT_EQ(instance.FaceCount(), c.faceCount);
-        if (c.faceCount > 1) EXPECT_EQ(instance.MapFaceToTarget(1), c.selected == 2 ? 9u : 1u);
+        if (c.faceCount > 1) {
+            EXPECT_EQ(instance.MapFaceToTarget(1), c.selected == 2 ? 9u : 1u);
+        }
         EXPECT_EQ(instance.MapFaceFromTarget(2), c.unmap2);
         EXPECT_EQ(instance.MapFaceFromTarget(4), c.unmap4);
         EXPECT_EQ(instance.MapFaceFromTarget(5), c.unmap5);
