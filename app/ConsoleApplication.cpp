@@ -6,11 +6,11 @@
 
 #include "core/foundation/FileSystem.h"
 #include "core/foundation/String.h"
-#include "core/kernel/Kernel.h"
-#include "core/kernel/KernelSettings.h"
-#include "core/kernel/KernelStartup.h"
-#include "core/kernel/LogStream.h"
-#include "core/kernel/ScriptInterpreter.h"
+#include "kernel/Kernel.h"
+#include "kernel/KernelSettings.h"
+#include "kernel/KernelStartup.h"
+#include "kernel/LogStream.h"
+#include "kernel/ScriptInterpreter.h"
 #include "session/RenderCoreSetup.h"
 
 namespace mireo {

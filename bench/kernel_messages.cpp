@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/kernel/Kernel.h"
-#include "core/kernel/MersenneTwister.h"
+#include "kernel/Kernel.h"
+#include "kernel/MersenneTwister.h"
 
 namespace {
 

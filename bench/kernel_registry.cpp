@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/kernel/ModuleRegistry.h"
-#include "core/kernel/ScriptInterpreter.h"
+#include "kernel/ModuleRegistry.h"
+#include "kernel/ScriptInterpreter.h"
 #include "core/object/ObjectKind.h"
 #include "core/object/Variant.h"
 

@@ -1,6 +1,6 @@
 #include "engines/LinkerCommands.h"
 
-#include "core/kernel/ModuleRegistry.h"
+#include "kernel/ModuleRegistry.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/TextureObject.h"
 #include "core/object/Variant.h"

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <utility>
 
-#include "core/kernel/Kernel.h"
+#include "kernel/Kernel.h"
 #include "core/object/Camera.h"
 #include "core/object/Model.h"
 #include "core/object/Surface.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/kernel/ModuleRegistry.h"
+#include "kernel/ModuleRegistry.h"
 #include "core/object/Camera.h"
 #include "core/object/Model.h"
 #include "core/object/ObjectStack.h"

@@ -3,10 +3,10 @@
 
 #include <utility>
 
-#include "core/kernel/Kernel.h"
-#include "core/kernel/KernelSettings.h"
-#include "core/kernel/ModuleRegistry.h"
-#include "core/kernel/SlotInitializers.h"
+#include "kernel/Kernel.h"
+#include "kernel/KernelSettings.h"
+#include "kernel/ModuleRegistry.h"
+#include "kernel/SlotInitializers.h"
 #include "core/object/Camera.h"
 #include "core/object/RayTracer.h"
 #include "core/object/Variant.h"

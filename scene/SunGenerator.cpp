@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/kernel/Kernel.h"
-#include "core/kernel/LogStream.h"
-#include "core/kernel/ModuleRegistry.h"
+#include "kernel/Kernel.h"
+#include "kernel/LogStream.h"
+#include "kernel/ModuleRegistry.h"
 #include "core/object/Emittance.h"
 #include "core/object/Frame.h"
 #include "core/object/StaticDefault.h"

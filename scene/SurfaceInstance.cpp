@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <new>
 
-#include "core/kernel/Kernel.h"
-#include "core/kernel/LogStream.h"
+#include "kernel/Kernel.h"
+#include "kernel/LogStream.h"
 #include "core/object/Matrix.h"
 #include "core/object/Variant.h"
 #include "scene/Scene.h"

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "core/kernel/LightTemplate.h"
-#include "core/kernel/TemplateHandle.h"
+#include "kernel/LightTemplate.h"
+#include "kernel/TemplateHandle.h"
 #include "core/object/Emittance.h"
 #include "scene/TemplateLightEmitter.h"
 #include "shading/TemplateComponentList.h"

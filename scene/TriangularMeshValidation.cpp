@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/kernel/Kernel.h"
-#include "core/kernel/LogStream.h"
+#include "kernel/Kernel.h"
+#include "kernel/LogStream.h"
 #include "scene/TriangularMesh.h"
 
 namespace mireo {

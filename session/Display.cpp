@@ -4,7 +4,7 @@
 
 #include "core/foundation/FileSystem.h"
 #include "core/foundation/Spectrum.h"
-#include "core/kernel/Kernel.h"
+#include "kernel/Kernel.h"
 #include "session/DepthRangeFilter.h"
 #include "session/Film.h"
 #include "session/ImageObject.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "accel/Environment.h"
-#include "core/kernel/Kernel.h"
+#include "kernel/Kernel.h"
 #include "core/object/Camera.h"
 #include "engines/IntersectionRecord.h"
 #include "scene/Scene.h"

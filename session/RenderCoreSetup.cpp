@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "core/kernel/BuiltinModuleClasses.h"
-#include "core/kernel/KernelSettings.h"
-#include "core/kernel/RenderStarter.h"
+#include "kernel/BuiltinModuleClasses.h"
+#include "kernel/KernelSettings.h"
+#include "kernel/RenderStarter.h"
 #include "core/object/Model.h"
 #include "scene/Appearance.h"
 #include "scene/ClayOverride.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/foundation/String.h"
-#include "core/kernel/KernelSettings.h"
+#include "kernel/KernelSettings.h"
 #include "core/object/Object.h"
 #include "core/object/RgbColor.h"
 

@@ -2,7 +2,7 @@
 // A material library (kind 31, "Material Librarian") with a bitmap list of
 // its own; the kernel keeps them in its Libraries list.
 
-#include "core/kernel/BitmapList.h"
+#include "kernel/BitmapList.h"
 #include "core/object/Object.h"
 
 namespace mireo {

@@ -1,6 +1,6 @@
 #include "shading/ShadingPoint.h"
 
-#include "core/kernel/PluginTextureFunctions.h"
+#include "kernel/PluginTextureFunctions.h"
 #include "core/object/TextureProjection.h"
 
 namespace mireo {

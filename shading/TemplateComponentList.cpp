@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <new>
 
-#include "core/kernel/ComponentTemplate.h"
-#include "core/kernel/TemplateHandle.h"
+#include "kernel/ComponentTemplate.h"
+#include "kernel/TemplateHandle.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/ParameterPath.h"
 #include "core/object/TextureObject.h"

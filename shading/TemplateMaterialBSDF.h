@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/kernel/MaterialTemplate.h"
-#include "core/kernel/TemplateHandle.h"
+#include "kernel/MaterialTemplate.h"
+#include "kernel/TemplateHandle.h"
 #include "shading/BSDF.h"
 #include "shading/TemplateComponentList.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "core/kernel/ModuleTemplate.h"
-#include "core/kernel/TemplateHandle.h"
+#include "kernel/ModuleTemplate.h"
+#include "kernel/TemplateHandle.h"
 #include "core/object/Matrix.h"
 #include "core/object/Variant.h"
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/kernel/TemplateHandle.h"
-#include "core/kernel/TextureTemplate.h"
+#include "kernel/TemplateHandle.h"
+#include "kernel/TextureTemplate.h"
 #include "shading/ProceduralEvaluator.h"
 
 namespace mireo {

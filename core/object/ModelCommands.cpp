@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "core/kernel/ModuleRegistry.h"
+#include "kernel/ModuleRegistry.h"
 #include "core/object/Model.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/ParameterPath.h"

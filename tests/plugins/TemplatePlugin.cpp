@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/kernel/LightTemplate.h"
-#include "core/kernel/MaterialTemplate.h"
-#include "core/kernel/PluginTextureFunctions.h"
-#include "core/kernel/TextureTemplate.h"
+#include "kernel/LightTemplate.h"
+#include "kernel/MaterialTemplate.h"
+#include "kernel/PluginTextureFunctions.h"
+#include "kernel/TextureTemplate.h"
 #include "shading/BSDF.h"
 #include "shading/TextureEvaluator.h"
 #include "tests/plugins/TemplatePluginState.h"

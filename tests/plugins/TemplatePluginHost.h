@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/kernel/DynamicLibrary.h"
-#include "core/kernel/PluginModuleRegistry.h"
+#include "kernel/DynamicLibrary.h"
+#include "kernel/PluginModuleRegistry.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/Variant.h"
 #include "scene/TemplateLight.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/kernel/PluginTextureFunctions.h"
-#include "core/kernel/TextureTemplate.h"
+#include "kernel/PluginTextureFunctions.h"
+#include "kernel/TextureTemplate.h"
 #include "core/object/Object.h"
 #include "tests/plugins/TestPluginState.h"
 

@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "core/kernel/Kernel.h"
-#include "core/kernel/LogStream.h"
-#include "core/kernel/ModuleRegistry.h"
+#include "kernel/Kernel.h"
+#include "kernel/LogStream.h"
+#include "kernel/ModuleRegistry.h"
 #include "scene/TriangularMesh.h"
 #include "tests/scene/MeshTestMeshes.h"
 

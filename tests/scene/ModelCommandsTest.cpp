@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/kernel/BuiltinModuleClasses.h"
+#include "kernel/BuiltinModuleClasses.h"
 #include "core/object/Model.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/Variant.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/kernel/EditRecord.h"
+#include "kernel/EditRecord.h"
 #include "scene/SceneBackup.h"
 #include "scene/StandardCamera.h"
 #include "tests/scene/SceneTestBoxes.h"

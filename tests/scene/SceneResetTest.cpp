@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/kernel/KernelSettings.h"
+#include "kernel/KernelSettings.h"
 #include "core/object/Camera.h"
 #include "engines/DirectLightEstimator.h"
 #include "engines/IrradianceEstimator.h"
@@ -12,7 +12,7 @@
 #include "scene/Light.h"
 #include "scene/Scene.h"
 #include "scene/StandardCamera.h"
-#include "tests/core/kernel/KernelTestModules.h"
+#include "tests/kernel/KernelTestModules.h"
 
 namespace mireo {
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "core/kernel/MersenneTwister.h"
+#include "kernel/MersenneTwister.h"
 #include "core/object/PositionModifier.h"
 #include "core/object/Variant.h"
 #include "scene/InterpolatedValue.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/kernel/ClassDescriptor.h"
-#include "core/kernel/Kernel.h"
-#include "core/kernel/LogStream.h"
-#include "core/kernel/ModuleRegistry.h"
+#include "kernel/ClassDescriptor.h"
+#include "kernel/Kernel.h"
+#include "kernel/LogStream.h"
+#include "kernel/ModuleRegistry.h"
 #include "core/object/Emittance.h"
 #include "core/object/Frame.h"
 #include "core/object/Ref.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "core/kernel/ClassDescriptor.h"
-#include "core/kernel/Kernel.h"
-#include "core/kernel/LogStream.h"
-#include "core/kernel/ModuleRegistry.h"
+#include "kernel/ClassDescriptor.h"
+#include "kernel/Kernel.h"
+#include "kernel/LogStream.h"
+#include "kernel/ModuleRegistry.h"
 #include "core/object/Emittance.h"
 #include "core/object/Ref.h"
 #include "core/object/TextureObject.h"

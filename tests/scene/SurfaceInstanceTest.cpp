@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "core/kernel/Kernel.h"
-#include "core/kernel/LogStream.h"
-#include "core/kernel/ModuleRegistry.h"
+#include "kernel/Kernel.h"
+#include "kernel/LogStream.h"
+#include "kernel/ModuleRegistry.h"
 #include "core/object/Variant.h"
 #include "scene/Sphere.h"
 #include "scene/TriangularMesh.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/kernel/BuiltinModuleClasses.h"
+#include "kernel/BuiltinModuleClasses.h"
 
 namespace mireo {
 namespace {

@@ -5,19 +5,19 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/kernel/BuiltinModuleTable.h"
-#include "core/kernel/Kernel.h"
-#include "core/kernel/KernelSettings.h"
-#include "core/kernel/KernelStartup.h"
-#include "core/kernel/LogStream.h"
-#include "core/kernel/ModuleRegistry.h"
-#include "core/kernel/ZivoToolkit.h"
+#include "kernel/BuiltinModuleTable.h"
+#include "kernel/Kernel.h"
+#include "kernel/KernelSettings.h"
+#include "kernel/KernelStartup.h"
+#include "kernel/LogStream.h"
+#include "kernel/ModuleRegistry.h"
+#include "kernel/ZivoToolkit.h"
 #include "core/object/Camera.h"
 #include "scene/MeshLockHook.h"
 #include "scene/Scene.h"
 #include "session/RenderCoreSetup.h"
 #include "tests/core/foundation/TempFolder.h"
-#include "tests/core/kernel/KernelTestModules.h"
+#include "tests/kernel/KernelTestModules.h"
 
 namespace mireo {
 namespace {

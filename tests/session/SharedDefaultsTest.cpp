@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "accel/Environment.h"
-#include "core/kernel/LogStream.h"
-#include "core/kernel/Modeller.h"
-#include "core/kernel/ModuleRegistry.h"
-#include "core/kernel/TemplateComponent.h"
+#include "kernel/LogStream.h"
+#include "kernel/Modeller.h"
+#include "kernel/ModuleRegistry.h"
+#include "kernel/TemplateComponent.h"
 #include "core/object/BvhGeometry.h"
 #include "core/object/BvhGpuGeometry.h"
 #include "core/object/Camera.h"

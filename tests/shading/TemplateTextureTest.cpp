@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/foundation/Spectrum.h"
-#include "core/kernel/PluginTextureFunctions.h"
+#include "kernel/PluginTextureFunctions.h"
 #include "core/object/TextureProjection.h"
 #include "shading/ConstantEvaluator.h"
 #include "shading/ShadingPoint.h"

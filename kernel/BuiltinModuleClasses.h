@@ -1,0 +1,158 @@
+#pragma once
+// The module classes built into the program, in their fixed registration
+// order, and the factories of the core classes that live above the kernel.
+//
+// Only the program's top layer includes this header (it links every module
+// class) and calls InstallBuiltinModuleClasses once, before the kernel
+// starts; the kernel start-up then registers the rows in order.
+//
+// Adding a class is one MIREO_BUILTIN_MODULE line at its place in the order:
+// the type, its kind word, its name, its revision text and the option flag.
+// The factory is the type's static Create (with the template object for
+// template hosts, when it takes one) or its default constructor; the kernel
+// setter is the type's static SetKernel when it has one.
+
+#include <cstdint>
+#include <new>
+
+#include "kernel/BuiltinModuleTable.h"
+#include "kernel/Kernel.h"
+#include "kernel/ModuleRegistry.h"
+#include "core/object/Plane.h"
+#include "scene/AnimationCamera.h"
+#include "scene/Appearance.h"
+#include "scene/ComplexMotion.h"
+#include "scene/GlobalSettings.h"
+#include "scene/InterpolatedMotion.h"
+#include "scene/InterpolatedValue.h"
+#include "scene/Light.h"
+#include "scene/Scene.h"
+#include "scene/SkySettings.h"
+#include "scene/Sphere.h"
+#include "scene/StandardCamera.h"
+#include "scene/SurfaceInstance.h"
+#include "scene/TemplateLight.h"
+#include "scene/TriangularMesh.h"
+#include "session/Display.h"
+#include "session/RenderSettings.h"
+#include "shading/BasicMaterial.h"
+#include "shading/BitmapTexture.h"
+#include "shading/ConstantTexture.h"
+#include "shading/MaterialLibrarian.h"
+#include "shading/MetaMaterial.h"
+#include "shading/TemplateMaterial.h"
+#include "shading/TemplateTexture.h"
+
+namespace mireo {
+
+namespace builtin {
+
+template <class T>
+Object* NewModule(void* templateObject)
+{
+    if constexpr (requires { T::Create(templateObject); }) {
+        return T::Create(templateObject);
+    } else if constexpr (requires { T::Create(); }) {
+        return T::Create();
+    } else {
+        return new (std::nothrow) T();
+    }
+}
+
+template <class T>
+constexpr ClassDescriptor::KernelSetter KernelSetterOf()
+{
+    if constexpr (requires(Kernel* kernel) { T::SetKernel(kernel); }) {
+        return [](Kernel* kernel) -> int32_t { return T::SetKernel(kernel) ? 1 : 0; };
+    } else {
+        return nullptr;
+    }
+}
+
+}  // namespace builtin
+
+#define MIREO_BUILTIN_MODULE(Type, kindWord, name, revision, option)                                     \
+    BuiltinModuleClass                                                                                   \
+    {                                                                                                    \
+        &builtin::NewModule<Type>, [] { return name; }, [] { return revision; },                         \
+            [] { return uint32_t(kindWord); }, builtin::KernelSetterOf<Type>(), option                   \
+    }
+
+// Registration order. Rows not listed yet, at their places: "(K)" takes the
+// kernel, "(O)" carries the option flag.
+inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
+    // Modellers (all K): "Mireo Raw Modeller" 1051, "Mireo Render Modeller" 1614, "XML Modeller" 1614,
+    // "3DS Modeller" 1358, "OBJ Modeller" 1358, "Silo Modeller" 1358.
+    // Surfaces:
+    MIREO_BUILTIN_MODULE(Plane, KindSurface, "Plane", "$Revision: 61 $", false),
+    MIREO_BUILTIN_MODULE(Sphere, KindSurface, "Sphere", "$Revision: 61 $", false),
+    MIREO_BUILTIN_MODULE(TriangularMesh, KindSurface, "Triangular Mesh", "$Revision: 1662 $", false),
+    MIREO_BUILTIN_MODULE(SurfaceInstance, KindSurface, "Surface Instance", "$Revision: 1050 $", false),
+    // Textures:
+    MIREO_BUILTIN_MODULE(ConstantTexture, KindTexture, "Constant Texture", "$Revision: 116 $", false),
+    MIREO_BUILTIN_MODULE(BitmapTexture, KindTexture, "Bitmap Texture", "$Revision: 1340 $", false),
+    // "Constant Spectrum Texture" 223, "Black Body Texture" 223, "Checker Texture" 1326, "Ramp Texture" 756,
+    // "Fresnel Ramp Texture" 1641 (O), "Gradient Texture" 1326 (O), "Fresnel Conductor Texture" 88 (O),
+    // "Perlin Noise Texture" 1326, "Windy Texture" 1326, "Marble Texture" 1326, "Voronoi Texture" 1326, "Wood Texture" 1326,
+    // "Wireframe Texture" 756, "Concentric Texture" 316, "Curl Texture" 316, "Tile Texture" 1340,
+    // "Weighted Texture" 948, "Combined Texture" 948, "Synthesis Texture" 948.
+    // Materials: "Whitted Material" 948 (O), "Snell Material" 948 (O), "Thin Film Material" 1002,
+    // "Ashikhmin Material" 948 (O), "Ward Material" 948 (O), "Lafortune Material" 948 (O),
+    // "Layered Material" 948 (O), "Matte Material" 948 (O),
+    MIREO_BUILTIN_MODULE(BasicMaterial, KindMaterial, "Basic Material", "$Revision: 1335 $", false),
+    // "SSS Material" 1718, "Glossy Material" 1718, "Glossy Coating Material" 1335, "Alpha Material" 948,
+    // "Physically Layered Material" 1687,
+    MIREO_BUILTIN_MODULE(MetaMaterial, KindMaterial, "Meta Material", "$Revision: 1112 $", false),
+    // "Material Instance" 209 (K).
+    // Emittances: "Omni Light" 1236, "Diffuse Light" 1236, "Spot Light" 1236, "Projector Light" 1236,
+    // "IES Light" 1527, "Sky Portal Light" 132 (K).
+    // Media: "Standard Medium" 1687 (K).
+    // Intersection modifiers: "Bump Mapping" 948, "Normal Mapping" 948, "Bevel Mapping" 433,
+    // "Combined Intersection Modifier" 948.
+    // Acceptance modifiers: "Clip Mapping" 1092.
+    // Position modifiers:
+    MIREO_BUILTIN_MODULE(InterpolatedMotion, KindPositionModifier, "Interpolated Motion", "$Revision: 1364 $", false),
+    MIREO_BUILTIN_MODULE(ComplexMotion, KindPositionModifier, "Complex Motion", "$Revision: 1597 $", false),
+    // Value modifiers:
+    MIREO_BUILTIN_MODULE(InterpolatedValue, KindValueModifier, "Interpolated Value", "$Revision: 1364 $", false),
+    // Shape modifiers: "Displacement Mapping" 1248.
+    // Cameras:
+    MIREO_BUILTIN_MODULE(StandardCamera, KindCamera, "Standard Camera", "$Revision: 1325 $", false),
+    MIREO_BUILTIN_MODULE(AnimationCamera, KindCamera, "Animation Camera", "$Revision: 948 $", false),
+    // Environments (all K): "BVH Environment" 1679, "BVH GPU Environment" 1679, "kDTree Environment" 1616,
+    // "Octree Environment" 1363, "Raw Environment" 1043.
+    // Filters: "Simple Tone Mapping" 1335 (O).
+    // Image handlers: "Mireo HDR Image Handler" "$$", "Mireo OpenEXR Image Handler" "$$" (K),
+    // "Free Image Support" 1174.
+    // Direct light estimators (K, O): "Perceptual Direct Estimator" 1347, "Adaptive Direct Estimator" 1363.
+    // Irradiance estimators (K, O): "Photon Mapping" 1672, "Diffuse Interreflection" 1043.
+    // Ray tracers (K, O): "Adaptive Engine (BSD)" 1720, "Unbiased Engine (MR2)" 1720,
+    // "Unbiased Engine (MR1)" 1720, "Progressive Engine (PPT)" 1720, "Corvex Engine" 1736,
+    // "Distributed Ray Tracer" 1733, "Unbiased Engine (BPT)" 1476.
+    // Template hosts (kind plus ModuleRegistry::kTemplateHostFlag):
+    MIREO_BUILTIN_MODULE(TemplateTexture, KindTexture | ModuleRegistry::kTemplateHostFlag, TemplateTexture::kClassName,
+                         TemplateTexture::kRevision, false),
+    MIREO_BUILTIN_MODULE(TemplateMaterial, KindMaterial | ModuleRegistry::kTemplateHostFlag,
+                         TemplateMaterial::kClassName, TemplateMaterial::kRevision, false),
+    MIREO_BUILTIN_MODULE(TemplateLight, KindEmittance | ModuleRegistry::kTemplateHostFlag, TemplateLight::kClassName,
+                         TemplateLight::kRevision, false),
+};
+
+#undef MIREO_BUILTIN_MODULE
+
+// Installs the table and the core classes' factories.
+inline void InstallBuiltinModuleClasses()
+{
+    BuiltinModuleTable::Install(kBuiltinModuleClasses, sizeof kBuiltinModuleClasses / sizeof kBuiltinModuleClasses[0]);
+    ModuleRegistry::SetCoreClassFactory(-2, &ModuleRegistry::MakeDefault<Light>);
+    ModuleRegistry::SetCoreClassFactory(-4, &ModuleRegistry::MakeDefault<Scene>);
+    ModuleRegistry::SetCoreClassFactory(-5, &ModuleRegistry::MakeDefault<GlobalSettings>);
+    ModuleRegistry::SetCoreClassFactory(-7, &ModuleRegistry::MakeDefault<RenderSettings>);
+    ModuleRegistry::SetCoreClassFactory(-8, &ModuleRegistry::MakeDefault<MaterialLibrarian>);
+    ModuleRegistry::SetCoreClassFactory(-10, &ModuleRegistry::MakeDefault<Appearance>);
+    ModuleRegistry::SetCoreClassFactory(-11, &ModuleRegistry::MakeDefault<Display>);
+    ModuleRegistry::SetCoreClassFactory(-13, &ModuleRegistry::MakeDefault<SkySettings>);
+    // -14 "Meta Appearance"
+}
+
+}  // namespace mireo

@@ -1,0 +1,43 @@
+#pragma once
+// The table of the module classes built into the program, in their fixed
+// registration order. The program's top layer, which links every module
+// class, installs the table (BuiltinModuleClasses.h); the kernel start-up
+// registers its rows.
+
+#include <cstdint>
+
+#include "kernel/ClassDescriptor.h"
+
+namespace mireo {
+
+class ModuleRegistry;
+
+// One built-in class: five functions and the option flag.
+struct BuiltinModuleClass {
+    ClassDescriptor::Factory factory;
+    ClassDescriptor::TextGetter nameGetter;
+    ClassDescriptor::TextGetter revisionGetter;
+    ClassDescriptor::KindGetter kindGetter;
+    ClassDescriptor::KernelSetter kernelSetter;
+    bool option;
+
+    ClassDescriptor MakeDescriptor() const
+    {
+        return ClassDescriptor::Make(factory, nameGetter, revisionGetter, kindGetter, kernelSetter, option);
+    }
+};
+
+class BuiltinModuleTable {
+public:
+    // The rows stay owned by the caller (static storage).
+    static void Install(const BuiltinModuleClass* rows, uint32_t count);
+    static const BuiltinModuleClass* Rows();
+    static uint32_t Count();
+
+    // Registers one row; the new class index or -1.
+    static int32_t Register(ModuleRegistry& registry, const BuiltinModuleClass& row);
+    // Registers every installed row in order; answers how many were added.
+    static uint32_t RegisterAll(ModuleRegistry& registry);
+};
+
+}  // namespace mireo

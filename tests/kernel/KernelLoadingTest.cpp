@@ -1,0 +1,477 @@
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <zip.h>
+
+#include "kernel/Kernel.h"
+#include "kernel/KernelSettings.h"
+#include "kernel/Modeller.h"
+#include "kernel/ZipArchive.h"
+#include "core/object/ObjectStack.h"
+#include "scene/Scene.h"
+#include "session/RenderSettings.h"
+#include "shading/MaterialLibrarian.h"
+#include "tests/kernel/KernelTestModules.h"
+#include "tests/core/foundation/TempFolder.h"
+
+namespace mireo {
+namespace {
+
+// Takes the files whose names end with its suffix; its loads run a step of
+// the test and answer as told (by default: whether the file exists).
+class TestModeller : public Modeller {
+public:
+    using Step = std::function<void(ObjectRef& target)>;
+
+    TestModeller(const char* name, const char* suffix, ObjectKind kind) : name_(name), suffix_(suffix), kind_(kind) {}
+
+    String GetClassName() const override { return String(name_); }
+    bool AcceptsFile(const String& path) override { return path.EndsWith(suffix_); }
+    bool AcceptsFileForSaving(const String& path) override { return writes && path.EndsWith(suffix_); }
+    ObjectKind GetFileKind(const String&) override { return kind_; }
+    bool Load(const String& path, ObjectRef& target, ImageRGB8*, ObjectStack& stack) override
+    {
+        loads.emplace_back(path.GetText());
+        folders.emplace_back(GetCurrentFileFolder().GetText());
+        stackRoot = stack.GetRoot();
+        if (step) {
+            step(target);
+        }
+        return succeeds < 0 ? FileExists(path.GetText()) : succeeds != 0;
+    }
+    bool Save(const String& path, ObjectRef&, ImageRGB8*, ObjectStack&) override
+    {
+        saves.emplace_back(path.GetText());
+        return true;
+    }
+    bool ReadHeaderOnly(const String& path, String& name, String& className, int32_t& kind, ImageRGB8*) override
+    {
+        if (succeeds == 0) {
+            return false;
+        }
+        name = path;
+        className = String(name_);
+        kind = kind_;
+        return true;
+    }
+
+    int succeeds = -1;
+    bool writes = false;
+    Step step;
+    std::vector<std::string> loads;
+    std::vector<std::string> folders;
+    std::vector<std::string> saves;
+    Object* stackRoot = nullptr;
+
+private:
+    const char* name_;
+    const char* suffix_;
+    ObjectKind kind_;
+};
+
+// Notes the stack its post-load pass gets.
+class ResolveProbe : public Object {
+public:
+    void Resolve(ObjectStack* stack) override { resolvedFrom = stack != nullptr ? stack->GetRoot() : nullptr; }
+    Object* resolvedFrom = nullptr;
+};
+
+class TestSky : public Object {
+public:
+    ObjectKind GetKind() const override { return KindSkySettings; }
+};
+
+// Notes the sky settings applied to it.
+class SkyProbeScene : public Scene {
+public:
+    void ApplySkySettings(Object& sky) override { applied = &sky; }
+    Object* applied = nullptr;
+};
+
+ObjectRef NamedScene(const char* name)
+{
+    ObjectRef scene;
+    scene.InitNew(new Scene());
+    scene->SetName(String(name));
+    return scene;
+}
+
+std::vector<std::string> Names(const ObjectRefArray& list)
+{
+    std::vector<std::string> names;
+    for (const ObjectRef& slot : list) {
+        names.push_back(NameOf(slot));
+    }
+    return names;
+}
+
+class KernelLoadingTest : public TempFolderTest {
+protected:
+    void TearDown() override
+    {
+        SetCurrentFileFolder(String());
+        SetSceneFolder(String());
+        TempFolderTest::TearDown();
+    }
+
+    TestModeller& AddModeller(const char* name, const char* suffix, ObjectKind kind)
+    {
+        ObjectRef modeller;
+        modeller.InitNew(new TestModeller(name, suffix, kind));
+        kernel.modellers.Append(modeller);
+        return static_cast<TestModeller&>(*modeller);
+    }
+
+    // An archive of (entry name, content) pairs.
+    void Pack(const std::string& relative, const std::vector<std::pair<std::string, std::string>>& entries) const
+    {
+        zip_t* archive = zip_open(At(relative).c_str(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+        ASSERT_NE(archive, nullptr);
+        for (const auto& [name, content] : entries) {
+            zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+            ASSERT_GE(zip_file_add(archive, name.c_str(), source, 0), 0);
+        }
+        ASSERT_EQ(zip_close(archive), 0);
+    }
+
+    Kernel kernel;
+};
+
+TEST_F(KernelLoadingTest, LoadFileTakesTheFirstModellerThatSucceeds)
+{
+    CreateFolder(At("a").c_str(), false);
+    Write("a/x.obj", "x");
+    kernel.modellers.Append(ObjectRef());
+    TestModeller& failing = AddModeller("failing", ".obj", KindObject);
+    TestModeller& loader = AddModeller("loader", ".obj", KindObject);
+    TestModeller& later = AddModeller("later", ".obj", KindObject);
+    failing.succeeds = 0;
+    SetCurrentFileFolder(String("before/"));
+
+    ObjectRef target;
+    EXPECT_TRUE(kernel.LoadFile(String(At("a/x.obj").c_str()), target, nullptr));
+    EXPECT_EQ(ClassOf(kernel.modellers[0]), "Null Modeller");
+    EXPECT_EQ(failing.loads.size(), 1u);
+    EXPECT_EQ(loader.loads, std::vector<std::string>{At("a/x.obj")});
+    EXPECT_EQ(loader.folders, std::vector<std::string>{At("a/")});
+    EXPECT_EQ(loader.stackRoot, &kernel);
+    EXPECT_TRUE(later.loads.empty());
+    EXPECT_EQ(ClassOf(target), "Object");  // left empty by the modeller
+    EXPECT_EQ(GetCurrentFileFolder(), "before/");
+    EXPECT_FALSE(kernel.activeModeller);
+}
+
+TEST_F(KernelLoadingTest, LoadFileResolvesThroughTheCurrentFileFolder)
+{
+    CreateFolder(At("sub").c_str(), false);
+    Write("sub/y.obj", "y");
+    TestModeller& loader = AddModeller("loader", ".obj", KindObject);
+    SetCurrentFileFolder(String((root_ + "/").c_str()));
+
+    ObjectRef probe;
+    probe.InitNew(new ResolveProbe());
+    ObjectRef target = probe;
+    EXPECT_TRUE(kernel.LoadFile(String("sub/y.obj"), target, nullptr));
+    EXPECT_EQ(loader.loads, std::vector<std::string>{At("sub/y.obj")});
+    EXPECT_EQ(loader.folders, std::vector<std::string>{"sub/"});
+    EXPECT_EQ(target, probe);
+    EXPECT_EQ(As<ResolveProbe>(probe).resolvedFrom, &kernel);
+    EXPECT_EQ(GetCurrentFileFolder(), (root_ + "/").c_str());
+}
+
+TEST_F(KernelLoadingTest, FailedLoadFileKeepsWhatTheModellerLeft)
+{
+    Write("z.obj", "z");
+    TestModeller& loader = AddModeller("loader", ".obj", KindObject);
+    loader.succeeds = 0;
+    loader.step = [](ObjectRef& target) { target.InitNew(new ResolveProbe()); };
+    SetCurrentFileFolder(String("before/"));
+
+    ObjectRef target;
+    EXPECT_FALSE(kernel.LoadFile(String(At("z.obj").c_str()), target, nullptr));
+    ASSERT_TRUE(target);
+    EXPECT_EQ(As<ResolveProbe>(target).resolvedFrom, nullptr);
+    EXPECT_FALSE(kernel.LoadFile(String(At("missing.obj").c_str()), target, nullptr));
+    EXPECT_EQ(loader.loads.size(), 1u);
+    EXPECT_EQ(GetCurrentFileFolder(), "before/");
+}
+
+TEST_F(KernelLoadingTest, SaveObjectFileGoesToTheFirstWriter)
+{
+    AddModeller("importer", ".obj", KindObject);
+    TestModeller& writer = AddModeller("writer", ".obj", KindObject);
+    writer.writes = true;
+    SetSessionFolder(String("/session"));
+    ObjectRef object;
+    object.InitNew(new Object());
+
+    EXPECT_TRUE(kernel.SaveObjectFile(String("$TEMP$/out.obj"), object, nullptr));
+    EXPECT_EQ(writer.saves, std::vector<std::string>{"/session/out.obj"});
+    EXPECT_FALSE(kernel.SaveObjectFile(String(At("out.3ds").c_str()), object, nullptr));
+    EXPECT_FALSE(FileExists(At("out.3ds").c_str()));
+    SetSessionFolder(String());
+}
+
+TEST_F(KernelLoadingTest, LoadingASceneReplacesTheCurrentOne)
+{
+    Write("room.scn", "scene");
+    for (const char* name : {"A", "B", "C"}) {
+        kernel.scenes.Append(NamedScene(name));
+    }
+    kernel.currentScene = kernel.scenes[1];
+    AddModeller("other", ".xml", KindScene);
+    TestModeller& loader = AddModeller("loader", ".scn", KindScene);
+    AddModeller("last", ".obj", KindScene);
+    loader.step = [](ObjectRef& target) { target->SetName(String("Loaded")); };
+    SetSceneFolder(String("/old/"));
+
+    EXPECT_TRUE(kernel.Load(String(At("room.scn").c_str()), false, nullptr));
+    EXPECT_EQ(Names(kernel.scenes), (std::vector<std::string>{"A", "C", "Loaded"}));
+    EXPECT_EQ(kernel.currentScene, kernel.scenes[2]);
+    EXPECT_EQ(ClassOf(kernel.activeModeller), "loader");
+    EXPECT_EQ(GetCurrentFileFolder(), (root_ + "/").c_str());
+    EXPECT_TRUE(GetSceneFolder().IsEmpty());
+
+    Kernel empty;
+    empty.modellers.Append(kernel.modellers[1]);
+    EXPECT_TRUE(empty.Load(String(At("room.scn").c_str()), false, nullptr));
+    EXPECT_EQ(Names(empty.scenes), std::vector<std::string>{"Loaded"});
+    EXPECT_EQ(empty.currentScene, empty.scenes[0]);
+}
+
+TEST_F(KernelLoadingTest, AFailedSceneLoadLeavesANewEmptyCurrentScene)
+{
+    for (const char* name : {"A", "B"}) {
+        kernel.scenes.Append(NamedScene(name));
+    }
+    kernel.currentScene = kernel.scenes[1];
+    const ObjectRef previous = kernel.currentScene;
+    AddModeller("loader", ".scn", KindScene);
+    AddModeller("last", ".obj", KindScene);
+
+    EXPECT_FALSE(kernel.Load(String(At("missing.scn").c_str()), false, nullptr));
+    EXPECT_EQ(Names(kernel.scenes), std::vector<std::string>{"A"});
+    ASSERT_TRUE(kernel.currentScene);
+    EXPECT_NE(kernel.currentScene, previous);
+    EXPECT_EQ(kernel.IndexOfScene(kernel.currentScene.Get()), -1);
+    EXPECT_EQ(ClassOf(kernel.activeModeller), "last");
+}
+
+TEST_F(KernelLoadingTest, UnreadableHeadersPassTheModellerOver)
+{
+    Write("x.scn", "x");
+    TestModeller& unreadable = AddModeller("xml", ".scn", KindObject);
+    TestModeller& importer = AddModeller("importer", ".scn", KindScene);
+    EXPECT_TRUE(kernel.Load(String(At("x.scn").c_str()), false, nullptr));
+    EXPECT_TRUE(unreadable.loads.empty());
+    EXPECT_EQ(importer.loads.size(), 1u);
+}
+
+TEST_F(KernelLoadingTest, SettingsAndSkiesApplyToTheCurrentScene)
+{
+    Write("s.rset", "settings");
+    Write("s.sky", "sky");
+    RegisterClass(
+        kernel, [](void*) -> Object* { return new TestSky(); },
+        [] { return "Sky Settings"; }, [] { return uint32_t(KindSkySettings); });
+    TestModeller& settings = AddModeller("settings", ".rset", KindRenderSettings);
+    TestModeller& sky = AddModeller("sky", ".sky", KindSkySettings);
+    settings.step = [](ObjectRef& target) { As<RenderSettings>(target).engineCore = 5; };
+    Object* loadedSky = nullptr;
+    sky.step = [&loadedSky](ObjectRef& target) { loadedSky = target.Get(); };
+
+    // Without a current scene the loaded objects are dropped.
+    EXPECT_TRUE(kernel.Load(String(At("s.rset").c_str()), false, nullptr));
+    EXPECT_TRUE(kernel.Load(String(At("s.sky").c_str()), false, nullptr));
+    EXPECT_FALSE(kernel.currentScene);
+    EXPECT_EQ(kernel.scenes.Count(), 0u);
+
+    ObjectRef scene;
+    scene.InitNew(new SkyProbeScene());
+    kernel.PushScene(scene);
+    EXPECT_TRUE(kernel.Load(String(At("s.rset").c_str()), false, nullptr));
+    EXPECT_EQ(As<Scene>(scene).renderSettings.engineCore, 5);
+    EXPECT_TRUE(kernel.Load(String(At("s.sky").c_str()), false, nullptr));
+    ASSERT_NE(loadedSky, nullptr);
+    EXPECT_EQ(As<SkyProbeScene>(scene).applied, loadedSky);
+}
+
+TEST_F(KernelLoadingTest, AKernelFileKeepsTheKernelsOwnModules)
+{
+    Write("k.krn", "kernel");
+    auto add = [](ObjectRefArray& list, const char* name) {
+        ObjectRef object;
+        object.InitNew(new Object());
+        object->SetName(String(name));
+        list.Append(object);
+    };
+    add(kernel.interfaces, "interface");
+    add(kernel.imageHandlers, "handler");
+    add(kernel.libraries, "library");
+    add(kernel.rayTracers, "old engine");
+    kernel.scenes.Append(NamedScene("old scene"));
+    kernel.currentScene = kernel.scenes[0];
+    TestModeller& loader = AddModeller("loader", ".krn", KindKernel);
+    loader.step = [&add](ObjectRef& target) {
+        Kernel& loaded = static_cast<Kernel&>(*target);
+        add(loaded.rayTracers, "file engine");
+        add(loaded.interfaces, "file interface");
+        add(loaded.libraries, "file library");
+        loaded.scenes.Append(NamedScene("file scene"));
+        loaded.currentScene = loaded.scenes[0];
+    };
+
+    EXPECT_TRUE(kernel.Load(String(At("k.krn").c_str()), false, nullptr));
+    EXPECT_EQ(Names(kernel.interfaces), std::vector<std::string>{"interface"});
+    EXPECT_EQ(Names(kernel.imageHandlers), std::vector<std::string>{"handler"});
+    EXPECT_EQ(Names(kernel.libraries), std::vector<std::string>{"library"});
+    EXPECT_EQ(Names(kernel.modellers), std::vector<std::string>{"loader"});
+    EXPECT_EQ(Names(kernel.rayTracers), std::vector<std::string>{"file engine"});
+    EXPECT_EQ(Names(kernel.scenes), std::vector<std::string>{"file scene"});
+    EXPECT_EQ(NameOf(kernel.currentScene), "file scene");
+
+    // A failed kernel load leaves the engine and scene lists empty.
+    loader.succeeds = 0;
+    EXPECT_FALSE(kernel.Load(String(At("k.krn").c_str()), false, nullptr));
+    EXPECT_EQ(kernel.rayTracers.Count(), 0u);
+    EXPECT_EQ(kernel.scenes.Count(), 0u);
+    EXPECT_FALSE(kernel.currentScene);
+    EXPECT_EQ(Names(kernel.interfaces), std::vector<std::string>{"interface"});
+}
+
+TEST_F(KernelLoadingTest, ALibraryKeepsTheBitmapsCollectedWhileItLoads)
+{
+    Write("m.lib", "library");
+    TestModeller& loader = AddModeller("loader", ".lib", KindMaterialLibrarian);
+    loader.step = [this](ObjectRef&) { kernel.bitmapList.AppendEmpty(String("L"), String("L")); };
+    const auto entryNames = [](const BitmapList& list) {
+        std::vector<std::string> names;
+        for (const BitmapEntryRef& entry : list.entries) {
+            names.emplace_back(entry->name.GetText());
+        }
+        return names;
+    };
+
+    kernel.bitmapList.AppendEmpty(String("X"), String("X"));
+    kernel.PushScene(NamedScene("scene"));
+    EXPECT_TRUE(kernel.Load(String(At("m.lib").c_str()), false, nullptr));
+    ASSERT_EQ(kernel.libraries.Count(), 1u);
+    EXPECT_EQ(kernel.activeLibrary, kernel.libraries[0]);
+    EXPECT_EQ(entryNames(kernel.bitmapList), (std::vector<std::string>{"X", "L"}));
+    EXPECT_EQ(entryNames(As<MaterialLibrarian>(kernel.libraries[0]).bitmapList), std::vector<std::string>{"L"});
+
+    // Without a scene the entries stay in the kernel's list alone.
+    Kernel sceneless;
+    sceneless.modellers.Append(kernel.modellers[0]);
+    sceneless.bitmapList.AppendEmpty(String("X"), String("X"));
+    loader.step = [&sceneless](ObjectRef&) { sceneless.bitmapList.AppendEmpty(String("L"), String("L")); };
+    EXPECT_TRUE(sceneless.Load(String(At("m.lib").c_str()), false, nullptr));
+    EXPECT_EQ(entryNames(sceneless.bitmapList), (std::vector<std::string>{"X", "L"}));
+    EXPECT_TRUE(entryNames(As<MaterialLibrarian>(sceneless.libraries[0]).bitmapList).empty());
+    EXPECT_FALSE(sceneless.currentScene);
+
+    // A failed load gives the previous library back.
+    const ObjectRef previous = kernel.activeLibrary;
+    loader.succeeds = 0;
+    loader.step = nullptr;
+    EXPECT_FALSE(kernel.Load(String(At("m.lib").c_str()), false, nullptr));
+    EXPECT_EQ(kernel.activeLibrary, previous);
+    EXPECT_EQ(kernel.libraries.Count(), 1u);
+}
+
+struct PackageCase {
+    const char* file;
+    const char* loaded;  // relative to the test folder
+};
+
+class KernelPackageTest : public KernelLoadingTest, public testing::WithParamInterface<PackageCase> {};
+
+TEST_P(KernelPackageTest, PackagesAreUnpackedNextToThemselves)
+{
+    const PackageCase& c = GetParam();
+    Pack(c.file, {{"room.scn.mireo", "scene"}});
+    TestModeller& loader = AddModeller("loader", "", KindScene);
+    loader.succeeds = 1;
+    EXPECT_TRUE(kernel.Load(String(At(c.file).c_str()), false, nullptr));
+    EXPECT_EQ(loader.loads, std::vector<std::string>{At(c.loaded)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, KernelPackageTest,
+                         testing::Values(PackageCase{"room.pack.mireo", "room.pack/room.scn.mireo"},
+                                         PackageCase{"room.pack.zip", "room.pack/room.scn.mireo"},
+                                         PackageCase{"room.packed.xml", "room.packed/room.scn.mireo"},
+                                         PackageCase{"room.PACK.mireo", "room.PACK.mireo"}));
+
+TEST_F(KernelLoadingTest, APackageLoadsTheSceneFileItHolds)
+{
+    Pack("house.pack.mireo", {{"notes.txt", "n"}, {"b.scn.mireo", "b"}, {"a.scn.mireo", "a"}});
+    Pack("empty.pack.mireo", {{"notes.txt", "n"}});
+    Write("broken.pack.mireo", "not an archive");
+    TestModeller& loader = AddModeller("loader", ".scn.mireo", KindScene);
+
+    EXPECT_TRUE(kernel.Load(String(At("house.pack.mireo").c_str()), false, nullptr));
+    EXPECT_EQ(loader.loads, std::vector<std::string>{At("house.pack/a.scn.mireo")});
+    EXPECT_EQ(GetCurrentFileFolder(), (At("house.pack") + "/").c_str());
+
+    EXPECT_FALSE(kernel.Load(String(At("empty.pack.mireo").c_str()), false, nullptr));
+    EXPECT_EQ(Read("empty.pack/notes.txt"), "n");
+
+    SetCurrentFileFolder(String("kept/"));
+    EXPECT_FALSE(kernel.Load(String(At("broken.pack.mireo").c_str()), false, nullptr));
+    EXPECT_EQ(GetCurrentFileFolder(), "kept/");
+}
+
+TEST_F(KernelLoadingTest, ZipOperationsWriteTheArchiveAnew)
+{
+    CreateFolder(At("folder").c_str(), false);
+    CreateFolder(At("empty").c_str(), false);
+    Write("folder/a.txt", "a");
+    Write("folder/b.png", "b");
+    Write("old.zip", "old contents");
+    SetDataFolder(String(root_.c_str()));
+
+    EXPECT_FALSE(kernel.ZipFolder(String("$DATA$/old.zip"), String(At("empty").c_str())));
+    EXPECT_EQ(Read("old.zip"), "old contents");
+
+    EXPECT_TRUE(kernel.ZipFolder(String("$DATA$/old.zip"), String(At("folder").c_str())));
+    CreateFolder(At("out").c_str(), false);
+    EXPECT_EQ(UnzipArchive(At("old.zip").c_str(), (At("out") + "/").c_str()), ZipDone);
+    EXPECT_EQ(Read("out/a.txt"), "a");
+    EXPECT_EQ(Read("out/b.png"), "b");
+
+    // The listing holds the old archive, which is deleted before writing.
+    Write("folder/self.zip", "old");
+    EXPECT_FALSE(kernel.ZipFolder(String(At("folder/self.zip").c_str()), String(At("folder/").c_str())));
+    EXPECT_FALSE(FileExists(At("folder/self.zip").c_str()));
+
+    StringArray files;
+    files.Append(String(At("folder/a.txt").c_str()));
+    EXPECT_TRUE(kernel.ZipFiles(String("$DATA$/old.zip"), files));
+    zip_t* archive = zip_open(At("old.zip").c_str(), ZIP_RDONLY, nullptr);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(zip_get_num_entries(archive, 0), 1);
+    zip_discard(archive);
+    SetDataFolder(String());
+}
+
+TEST_F(KernelLoadingTest, ReadFileHeaderAsksTheModellersThatTakeTheFile)
+{
+    kernel.modellers.Append(ObjectRef());  // an empty position declines
+    AddModeller("other", ".xml", KindScene);
+    AddModeller("silent", ".scn", KindScene).succeeds = 0;
+    AddModeller("reader", ".scn", KindModel);
+
+    String name, className;
+    int32_t kind = -1;
+    ASSERT_TRUE(kernel.ReadFileHeader(String("$$/room.scn"), name, className, kind, nullptr));
+    EXPECT_STREQ(className.GetText(), "reader");
+    EXPECT_EQ(kind, KindModel);
+    EXPECT_FALSE(name.StartsWith("$$"));  // the path reaches the modeller expanded
+
+    EXPECT_FALSE(kernel.ReadFileHeader(String("room.obj"), name, className, kind, nullptr));
+}
+
+}  // namespace
+}  // namespace mireo
