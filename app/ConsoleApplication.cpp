@@ -1,9 +1,11 @@
 #include "app/ConsoleApplication.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
+#include "core/foundation/BuildInfo.h"
 #include "core/foundation/FileSystem.h"
 #include "core/foundation/String.h"
 #include "kernel/Kernel.h"
@@ -143,6 +145,11 @@ void ConsoleApplication::PrintUsage(FILE* out)
                "every line succeeded, 1 when a line failed and 2 when the script cannot\n"
                "be read.\n",
                out);
+    std::fprintf(out, "\nMireo Studio %s", Kernel::GetVersionText().GetText());
+    if (BuildInfo::GetSourceRevision()[0] != '\0') {
+        std::fprintf(out, " (revision %s)", BuildInfo::GetSourceRevision());
+    }
+    std::fputs("\n", out);
 }
 
 int ConsoleApplication::Run(int argc, char** argv)

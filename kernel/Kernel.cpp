@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kernel/KernelSettings.h"
+#include "kernel/KernelStartup.h"
 #include "kernel/LogStream.h"
 #include "kernel/ModuleRegistry.h"
 #include "scene/Scene.h"
@@ -135,9 +136,10 @@ String Kernel::GetRevision() const
 
 String Kernel::GetVersionText()
 {
-    String text("v1.5.08");
-    text.AppendText(" Build ").AppendUnsigned(1455).AppendText(" ").AppendText("Windows").AppendText(" ");
-    return text.AppendUnsigned(64).AppendText("bit");
+    String text = KernelStartup::GetLibraryVersion();
+    text.AppendText(" Build ").AppendUnsigned(KernelStartup::GetBuildNumber()).AppendText(" ");
+    text.AppendText(KernelStartup::GetPlatformName()).AppendText(" ");
+    return text.AppendUnsigned(KernelStartup::GetPointerBits()).AppendText("bit");
 }
 
 void Kernel::ReleaseReferences()

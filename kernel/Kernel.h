@@ -97,7 +97,7 @@ public:
     // the forwarded cache and photon-map words.
     StringArray GetMessageNames(ObjectStack* stack) override;
 
-    // "v1.5.08 Build 1455 Windows 64bit".
+    // "v0.1 Build 320 Linux 64bit": version, build number, platform, pointer width.
     static String GetVersionText();
 
     // Module lists and active slots.

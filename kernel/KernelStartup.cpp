@@ -1,6 +1,11 @@
 #include "kernel/KernelStartup.h"
 
+#include <zip.h>
+#include <zlib.h>
+
+#include "core/foundation/BuildInfo.h"
 #include "core/foundation/FileSystem.h"
+#include "core/foundation/LibraryCredits.h"
 #include "core/foundation/SpectralBandTable.h"
 #include "core/foundation/Thread.h"
 #include "core/foundation/Time.h"
@@ -128,6 +133,11 @@ const char* OrUnknown(const char* text)
 const char* KernelStartup::GetCopyrightText()
 {
     return "Copyright (C) 2008-2016 Mireo Render. All rights reserved.";
+}
+
+String KernelStartup::GetLibraryVersion()
+{
+    return String::ConcatText(String("v"), BuildInfo::GetVersion());
 }
 
 uint32_t KernelStartup::QueryProcessorCount()
@@ -266,23 +276,20 @@ void KernelStartup::PrintCentredBannerLine(const String& text, int32_t width)
     GlobalLog().WriteText(line.GetText());
 }
 
+void KernelStartup::AddLinkedLibraryCredits()
+{
+    LibraryCredits::Add({"libzip", "(https://libzip.org) - Copyright (c) Dieter Baron and Thomas Klausner",
+                         &zip_libzip_version});
+    LibraryCredits::Add({"zlib", "(https://zlib.net) - Copyright (c) Jean-loup Gailly and Mark Adler", &zlibVersion});
+}
+
 void KernelStartup::PrintToolkitCredits()
 {
+    AddLinkedLibraryCredits();
     LogStream& log = GlobalLog();
-    log.WriteText("This program uses wxWidgets (http://www.wxwidgets.org) - Copyright (c) 1998-2005 Julian Smart, "
-                  "Robert Roebling et al (Version 3.0.2)\n");
-    log.WriteText("This program uses FreeImage, a free, open source image library supporting all common bitmap "
-                  "formats. See http://freeimage.sourceforge.net for details (Version 3.17.0)\n");
-    log.WriteText("This program uses OpenEXR (http://www.openexr.com) - Copyright (c) 2002-2011 Industrial Light & "
-                  "Magic, a division of Lucasfilm Entertainment Company Ltd. (Version 2.2.0)\n");
-    log.WriteText("This program uses zlib (http://www.zlib.net) - Copyright (c) 1995-2010 Jean-loup Gailly and "
-                  "Mark Adler (Version 1.2.5)\n");
-    log.WriteText("This program uses libzip (http://www.nih.at/libzip) - Copyright (c) 1999-2008 Dieter Baron and "
-                  "Thomas Klausner (Version 0.9.3)\n");
-    log.WriteText("This program uses lib3ds (http://code.google.com/p/lib3ds) - Copyright (c) 1996-2007 Jan Eric "
-                  "Kyprianidis (Version 1.2.0)\n");
-    log.WriteText("This program uses embree, licensed under the Apache License, Version 2.0, "
-                  "http://www.apache.org/licenses/LICENSE-2.0 - Copyright (c) 2009-2015 Intel Corporation\n");
+    for (const LibraryCredit& credit : LibraryCredits::List()) {
+        log.WriteText(LibraryCredits::FormatLine(credit).c_str()).WriteText("\n");
+    }
     log.WriteText("\n==================== End of Initialization ====================\n\n\n");
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/foundation/BuildInfo.h"
 #include "core/foundation/String.h"
 
 namespace mireo {
@@ -19,11 +20,12 @@ class KernelStartup {
 public:
     // Library constants.
     static const char* GetLibraryName() { return "Talvik"; }
-    static const char* GetLibraryVersion() { return "v1.5.08"; }
-    static uint32_t GetBuildNumber() { return 1455; }
-    static uint32_t GetPointerBits() { return 64; }
+    // "v0.1": the project version of the build.
+    static String GetLibraryVersion();
+    static uint32_t GetBuildNumber() { return BuildInfo::GetBuildNumber(); }
+    static uint32_t GetPointerBits() { return BuildInfo::GetPointerBits(); }
     static uint32_t GetPlatformCode() { return 0x600; }
-    static const char* GetPlatformName() { return "Windows"; }
+    static const char* GetPlatformName() { return BuildInfo::GetPlatformName(); }
     static const char* GetCopyrightText();
     // Logical processors over all processor groups.
     static uint32_t QueryProcessorCount();
@@ -49,7 +51,11 @@ public:
     static void StartupReport(Kernel& kernel);
     static void PrintStartupBanner(Kernel& kernel);
     static void PrintCentredBannerLine(const String& text, int32_t width);
+    // One line for each outside library linked into the program, its version
+    // asked of the library itself.
     static void PrintToolkitCredits();
+    // The credits of the libraries the kernel links (libzip, zlib).
+    static void AddLinkedLibraryCredits();
     static void PrintPluginLoaded();
     static void PrintStartupFolders();
 

@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <zip.h>
+#include <zlib.h>
+
+#include "core/foundation/BuildInfo.h"
+#include "core/foundation/LibraryCredits.h"
+#include "kernel/Kernel.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/KernelStartup.h"
 #include "kernel/Modeller.h"
@@ -111,7 +120,7 @@ TEST(KernelInitializeTest, PhaseLinesUnlessQuiet)
     const std::string& text = capture.log->lines;
     EXPECT_EQ(text.find("---------------- MIREO RENDER ----------------\n"), 0u);
     EXPECT_NE(text.find("\n" + std::string(45, '-') + "\n"), std::string::npos);
-    EXPECT_NE(text.find("\nINITIALIZING KERNEL (Version v1.5.08 Build 1455 Windows 64bit)\n"), std::string::npos);
+    EXPECT_NE(text.find("\nINITIALIZING KERNEL (Version " + std::string(Kernel::GetVersionText().GetText()) + ")\n"), std::string::npos);
     EXPECT_NE(text.find("\nPARSING INITIALIZATION SCRIPT\n\nSETTING DEFAULT MODULES\n"), std::string::npos);
     EXPECT_EQ(kernel.logStream.Get(), GlobalLogStream.Get());
 
@@ -145,10 +154,55 @@ TEST(BannerLineTest, CentredBetweenTheBorders)
 TEST(KernelLibraryTest, Constants)
 {
     EXPECT_STREQ(KernelStartup::GetLibraryName(), "Talvik");
-    EXPECT_EQ(KernelStartup::GetBuildNumber(), 1455u);
+    EXPECT_EQ(KernelStartup::GetBuildNumber(), BuildInfo::GetBuildNumber());
+    EXPECT_STREQ(KernelStartup::GetPlatformName(), "Linux");
+    EXPECT_EQ(KernelStartup::GetPointerBits(), 64u);
     EXPECT_EQ(KernelStartup::GetPlatformCode(), 0x600u);
     EXPECT_GE(KernelStartup::QueryProcessorCount(), 1u);
     EXPECT_LE(std::string(KernelStartup::GetCopyrightText()).size(), 59u);
+}
+
+TEST(ToolkitCreditsTest, EachCreditIsALinkedLibraryWithItsOwnVersion)
+{
+    const GlobalLogCapture capture;
+    KernelStartup::PrintToolkitCredits();
+    // The libraries this build links, each with its own version call.
+    const std::map<std::string, std::string> linked = {
+        {"libzip", zip_libzip_version()},
+        {"zlib", zlibVersion()},
+    };
+    std::set<std::string> credited;
+    std::istringstream lines(capture.log->lines);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string prefix = "This program uses ";
+        if (line.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        const std::string name = line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size());
+        const auto library = linked.find(name);
+        ASSERT_NE(library, linked.end()) << "credit for a library the build does not link: " << line;
+        EXPECT_TRUE(line.ends_with(" (Version " + library->second + ")")) << line;
+        credited.insert(name);
+    }
+    EXPECT_EQ(credited, (std::set<std::string>{"libzip", "zlib"}));
+    EXPECT_NE(capture.log->lines.find("==================== End of Initialization"), std::string::npos);
+}
+
+TEST(ToolkitCreditsTest, LaterCreditOfTheSameNameReplacesAndVersionsComeFromTheLibrary)
+{
+    LibraryCredits::Add({"Test Library", "(first)", [] { return "1.0"; }});
+    LibraryCredits::Add({"Test Library", "(second)", [] { return "2.5"; }});
+    int found = 0;
+    for (const LibraryCredit& credit : LibraryCredits::List()) {
+        if (credit.name == "Test Library") {
+            ++found;
+            EXPECT_EQ(LibraryCredits::FormatLine(credit), "This program uses Test Library (second) (Version 2.5)");
+        }
+    }
+    EXPECT_EQ(found, 1);
+    LibraryCredits::Remove("Test Library");
+    EXPECT_EQ(LibraryCredits::FormatLine({"Silent", "", [] { return static_cast<const char*>(nullptr); }}),
+              "This program uses Silent (Version unknown)");
 }
 
 class ZivoToolkitTest : public TempFolderTest {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/foundation/BuildInfo.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/LogStream.h"
 #include "kernel/ModuleRegistry.h"
@@ -122,7 +123,10 @@ TEST(KernelTest, NewKernelDefaults)
     EXPECT_EQ(kernel.bitmapList.changeCounter, 0u);
     EXPECT_EQ(kernel.exrConfiguration.channelBits[3], 32);
     EXPECT_EQ(kernel.exrConfiguration.flags, 0x80000000u);
-    EXPECT_EQ(Text(kernel.GetRevision()), "v1.5.08 Build 1455 Windows 64bit");
+    // "v<version> Build <number> <platform> <bits>bit", all from the build.
+    const std::string expected = std::string("v") + BuildInfo::GetVersion() + " Build " +
+                                 std::to_string(BuildInfo::GetBuildNumber()) + " Linux 64bit";
+    EXPECT_EQ(Text(kernel.GetRevision()), expected);
 }
 
 TEST(KernelTest, ChildrenOfAnEmptyKernelAreTheTenActiveSlots)

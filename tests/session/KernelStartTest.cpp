@@ -94,10 +94,10 @@ TEST_F(KernelStartTest, BannerClassesAndCredits)
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(lines[i].size(), 63u) << lines[i];
     }
-    EXPECT_NE(lines[4].find("Talvik Edition v1.5.08 Build 1455 Windows 64bit"), std::string::npos);
+    EXPECT_NE(lines[4].find(std::string("Talvik Edition ") + Kernel::GetVersionText().GetText()), std::string::npos);
     EXPECT_EQ(lines[8], std::string(63, '*'));
     EXPECT_EQ(lines[11], "===================== Initializing Kernel =====================");
-    EXPECT_NE(Log().find("This program uses embree"), std::string::npos);
+    EXPECT_NE(Log().find("This program uses libzip"), std::string::npos);
     EXPECT_EQ(Log().substr(Log().size() - 66), "==================== End of Initialization ====================\n\n\n");
 
     // Bound to the global services, every built-in class registered.
