@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <new>
 
+#include "accel/BvhEnvironment.h"
+#include "accel/RawEnvironment.h"
 #include "kernel/BuiltinModuleTable.h"
 #include "kernel/Kernel.h"
 #include "kernel/ModuleRegistry.h"
@@ -119,8 +121,12 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     // Cameras:
     MIREO_BUILTIN_MODULE(StandardCamera, KindCamera, "Standard Camera", "$Revision: 1325 $", false),
     MIREO_BUILTIN_MODULE(AnimationCamera, KindCamera, "Animation Camera", "$Revision: 948 $", false),
-    // Environments (all K): "BVH Environment" 1679, "BVH GPU Environment" 1679, "kDTree Environment" 1616,
-    // "Octree Environment" 1363, "Raw Environment" 1043.
+    // Environments (all K):
+    MIREO_BUILTIN_MODULE(BvhEnvironment, KindEnvironment, BvhEnvironment::kClassName, BvhEnvironment::kRevision,
+                         false),
+    // "BVH GPU Environment" 1679, "kDTree Environment" 1616, "Octree Environment" 1363,
+    MIREO_BUILTIN_MODULE(RawEnvironment, KindEnvironment, RawEnvironment::kClassName, RawEnvironment::kRevision,
+                         false),
     // Filters: "Simple Tone Mapping" 1335 (O).
     // Image handlers: "Mireo HDR Image Handler" "$$", "Mireo OpenEXR Image Handler" "$$" (K),
     // "Free Image Support" 1174.

@@ -3,11 +3,13 @@
 #include <new>
 #include <utility>
 
+#include "accel/EnvironmentServices.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/KernelStartup.h"
 #include "kernel/LogStream.h"
 #include "kernel/ModuleRegistry.h"
 #include "scene/Scene.h"
+#include "session/RenderJob.h"
 #include "shading/MaterialLibrarian.h"
 
 namespace mireo {
@@ -58,6 +60,28 @@ void EnsureSceneInSlot(ObjectRef& slot)
         slot.InitNew(new Scene());
     }
 }
+
+namespace {
+
+// The environments log through the kernel and poll the render job's
+// running byte; both live above them.
+void WriteEnvironmentLog(Kernel* kernel, const char* text)
+{
+    kernel->GetLogStream().WriteText(text);
+}
+
+uint8_t* RenderJobRunningByte(PlainRefCounted* job)
+{
+    return &static_cast<RenderJob*>(job)->running;
+}
+
+[[maybe_unused]] const bool environmentServicesInstalled = [] {
+    EnvironmentServices::logWriter = &WriteEnvironmentLog;
+    EnvironmentServices::runningByteLookup = &RenderJobRunningByte;
+    return true;
+}();
+
+}  // namespace
 
 Kernel::Kernel() = default;
 

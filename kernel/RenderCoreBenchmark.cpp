@@ -18,7 +18,7 @@
 #include "core/object/Model.h"
 #include "core/object/ShapeModifier.h"
 #include "core/object/Surface.h"
-#include "engines/IntersectionRecord.h"
+#include "accel/IntersectionRecord.h"
 #include "scene/Appearance.h"
 #include "scene/Scene.h"
 #include "shading/BSDF.h"
@@ -170,20 +170,20 @@ void TimeRays(Environment& environment, const float minimum[3], const float maxi
         ray.kind = 0;
         ray.unbounded = 1;
         IntersectionRecord hit;
-        environment.Intersect(ray, hit, 0.0f, nullptr, 0);
+        environment.Intersect(ray, hit, 0.0f, 0, 0);
     }
     seconds = Seconds(start);
 }
 
 void TimeMaterials(Environment& environment, uint32_t count, float& seconds)
 {
-    const ObjectRefArray& gathered = environment.GetGatheredModels();
+    const GatheredModelArray& gathered = environment.GetGatheredModels();
     const uint32_t n = gathered.Count();
     if (n == 0) {
         return;
     }
     for (uint32_t i = 0; i < n; ++i) {
-        const Model* model = ObjectAs<Model>(gathered[i], KindModel);
+        const Model* model = ObjectAs<Model>(gathered[i].model, KindModel);
         Appearance* appearance = model != nullptr ? AppearanceOf(*model) : nullptr;
         if (appearance == nullptr || !appearance->renderMaterial) {
             continue;
@@ -205,7 +205,7 @@ void TimeMaterials(Environment& environment, uint32_t count, float& seconds)
     const ShadingPoint point;
     const uint32_t start = GetMilliseconds();
     for (uint32_t i = 0; i < count; ++i) {
-        const Model* model = ObjectAs<Model>(gathered[RandomIndex(n)], KindModel);
+        const Model* model = ObjectAs<Model>(gathered[RandomIndex(n)].model, KindModel);
         const Appearance* appearance = model != nullptr ? AppearanceOf(*model) : nullptr;
         const MaterialObject* material = appearance != nullptr ? MaterialIn(appearance->renderMaterial) : nullptr;
         const BSDF* bsdf = material != nullptr ? material->GetBsdfSlotConst() : nullptr;
@@ -223,7 +223,7 @@ void TimeMaterials(Environment& environment, uint32_t count, float& seconds)
 
 bool Kernel::BenchmarkSurfaceSampling(Environment& environment, uint32_t count, float& seconds)
 {
-    const ObjectRefArray& gathered = environment.GetGatheredModels();
+    const GatheredModelArray& gathered = environment.GetGatheredModels();
     const uint32_t n = gathered.Count();
     if (n == 0) {
         return false;
@@ -231,7 +231,7 @@ bool Kernel::BenchmarkSurfaceSampling(Environment& environment, uint32_t count, 
     const uint32_t start = GetMilliseconds();
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t objectIndex = RandomIndex(n);
-        const Model* model = ObjectAs<Model>(gathered[objectIndex], KindModel);
+        const Model* model = ObjectAs<Model>(gathered[objectIndex].model, KindModel);
         const Surface* surface = model != nullptr ? ObjectAs<Surface>(model->SurfaceSlot(), KindSurface) : nullptr;
         if (surface == nullptr) {
             continue;
@@ -257,7 +257,9 @@ bool Kernel::BenchmarkSurfaceSampling(Environment& environment, uint32_t count, 
         at.u = Uniform();
         at.v = Uniform();
         at.face = face;
-        const int32_t offset = environment.GetPrimitiveOffset(objectIndex);
+        const int32_t offset = objectIndex < environment.primitiveOffsets.Count()
+                                   ? int32_t(environment.primitiveOffsets[objectIndex])
+                                   : -1;
         const int32_t primitive = offset < 0 ? -1 : offset + int32_t(face);
         (void)primitive;
         Frame surfaceFrame;

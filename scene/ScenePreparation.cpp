@@ -136,7 +136,8 @@ bool PlaceSunLights(Scene& scene, const Environment& environment)
 
 bool HasVisibleSkyPortal(const Environment& environment)
 {
-    for (const ObjectRef& slot : environment.GetGatheredModels()) {
+    for (const GatheredModelEntry& entry : environment.GetGatheredModels()) {
+        const ObjectRef& slot = entry.model;
         if (!slot || slot->GetKind() != KindModel) {
             continue;
         }
@@ -211,7 +212,7 @@ bool Scene::PrepareEnvironment(Kernel* kernel, Camera* camera, Environment& envi
             static_cast<Camera&>(*slot).UpdateMotion(time);
         }
     }
-    const bool result = environment.Build(models, lights, 1, option1, option2, &option3, layerMask);
+    const bool result = environment.Build(models, &lights, true, option1, option2 != 0, option3 != 0, uint32_t(layerMask));
     if (changeMask != nullptr) {
         *changeMask = environment.GetChangeFlags();
     }

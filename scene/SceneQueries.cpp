@@ -92,7 +92,7 @@ StringArray& CollectLightFileNames(Scene&, StringArray& out, const ObjectRefArra
 
 int32_t CameraNeedsMotionBlur(uint32_t, const ObjectRef& cameraSlot, const Environment& environment)
 {
-    if (environment.motionBlur == 0) {
+    if (environment.buildOption == 0) {
         return 0;
     }
     const Camera& camera = OrDefault<Camera>(cameraSlot);

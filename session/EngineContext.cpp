@@ -5,7 +5,7 @@
 #include "accel/Environment.h"
 #include "kernel/Kernel.h"
 #include "core/object/Camera.h"
-#include "engines/IntersectionRecord.h"
+#include "accel/IntersectionRecord.h"
 #include "scene/Scene.h"
 #include "shading/RaySegment.h"
 
@@ -68,7 +68,7 @@ bool EngineContext::ApplyAutoFocus(float time)
     if (slotted.GetKind() != KindEnvironment) {
         return false;
     }
-    if (!static_cast<Environment&>(slotted).Intersect(ray, hit, time, nullptr, 1)) {
+    if (!static_cast<Environment&>(slotted).Intersect(ray, hit, time, 0, 1)) {
         return false;
     }
     double squared = 0.0;

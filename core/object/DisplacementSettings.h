@@ -47,6 +47,8 @@ public:
     uint8_t flatNormals = 0;
     uint8_t frameNotRigid = 0;
     uint8_t smoothing = 0;
+    // "Normal Smoothing" of the modifier; the ray tests do not read it.
+    uint8_t normalSmoothing = 1;
 
 private:
     bool GridBounds(const float p[3][3], const float q[3][3], uint32_t face, float minimum[3], float maximum[3]) const;

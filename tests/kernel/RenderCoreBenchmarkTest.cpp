@@ -19,15 +19,13 @@ namespace {
 // Gathers the scene's models as they are and counts intersections.
 class CountingEnvironment : public Environment {
 public:
-    bool Build(const ObjectRefArray& models, const ObjectRefArray&, uint32_t, uint32_t, uint32_t, const void*,
-               int32_t) override
+    bool Build(const ObjectRefArray& models, const ObjectRefArray*, bool, uint8_t, bool, bool, uint32_t) override
     {
         ++builds;
-        gathered = models;
+        Gather(models);
         return builds_succeed;
     }
-    const ObjectRefArray& GetGatheredModels() const override { return gathered; }
-    bool Intersect(const RaySegment&, IntersectionRecord&, float, const void*, int32_t) override
+    bool Intersect(const RaySegment&, IntersectionRecord&, float, uint32_t, int32_t) const override
     {
         ++intersections;
         return false;
@@ -35,14 +33,20 @@ public:
     bool Shutdown() override
     {
         ++shutdowns;
-        gathered = ObjectRefArray();
+        gatheredModels.Destroy();
         return true;
     }
+    void Gather(const ObjectRefArray& models)
+    {
+        gatheredModels.Destroy();
+        for (const ObjectRef& slot : models) {
+            gatheredModels.Append(GatheredModelEntry{slot, nullptr});
+        }
+    }
 
-    ObjectRefArray gathered;
     bool builds_succeed = true;
     int builds = 0;
-    int intersections = 0;
+    mutable int intersections = 0;
     int shutdowns = 0;
 };
 
@@ -195,7 +199,7 @@ TEST_F(RenderCoreBenchmarkTest, SurfaceSamplingNeedsGatheredModels)
     ObjectRef empty;
     empty.InitNew(new Model());  // no surface: skipped, still a repetition
     scene_->models.Append(empty);
-    environment_->gathered = scene_->models;
+    environment_->Gather(scene_->models);
     EXPECT_TRUE(kernel_.BenchmarkSurfaceSampling(*environment_, 100, seconds));
     EXPECT_LT(seconds, 1.0f);
 }

@@ -22,26 +22,30 @@ public:
 // Records what the scene asks of it; its build holds the gathered models.
 class RecordingEnvironment : public Environment {
 public:
-    bool Build(const ObjectRefArray& models, const ObjectRefArray& lights, uint32_t mode, uint32_t option1,
-               uint32_t option2, const void* extra, int32_t layerMask) override
+    bool Build(const ObjectRefArray& models, const ObjectRefArray* lights, bool convertEmitters, uint8_t option,
+               bool displacement, bool areaFactors, uint32_t layerMask) override
     {
-        (void)lights, (void)option2, (void)extra;
-        if (initialized) {
+        (void)lights, (void)displacement, (void)areaFactors;
+        if (initialised) {
             return false;
         }
         gathered = models;
-        builtMode = mode;
-        builtOption1 = option1;
-        builtLayerMask = layerMask;
+        for (const ObjectRef& slot : models) {
+            gatheredModels.Append(GatheredModelEntry{slot, &OrDefault<Model>(slot).GetFrame()});
+        }
+        builtMode = convertEmitters ? 1u : 0u;
+        builtOption1 = option;
+        builtLayerMask = int32_t(layerMask);
         ++builds;
-        initialized = 1;
+        initialised = true;
         return true;
     }
     bool Shutdown() override
     {
-        const bool wasBuilt = initialized != 0;
+        const bool wasBuilt = initialised;
         gathered.Destroy();
-        initialized = 0;
+        gatheredModels.Destroy();
+        initialised = false;
         return wasBuilt;
     }
     bool SetChangeFlags(uint32_t mask) override
@@ -58,8 +62,11 @@ public:
         }
         return true;
     }
-    void PrepareLightEmitters() override { ++emitterPreparations; }
-    const ObjectRefArray& GetGatheredModels() const override { return gathered; }
+    uint32_t PrepareLightEmitters() override
+    {
+        ++emitterPreparations;
+        return 0;
+    }
 
     ObjectRefArray gathered;
     uint32_t flags = 0;

@@ -159,9 +159,8 @@ TEST(SceneLayers, ModelsAndLightsWithTheirChildren)
 
 class GatheringEnvironment : public Environment {
 public:
-    const ObjectRefArray& GetGatheredModels() const override { return models; }
     uint32_t CountMovingLights() const override { return movingLights; }
-    ObjectRefArray models;
+    void Add(const ObjectRef& model) { gatheredModels.Append(GatheredModelEntry{model, nullptr}); }
     uint32_t movingLights = 0;
 };
 
@@ -185,28 +184,28 @@ TEST(CameraNeedsMotionBlur, OnlyWhenSomethingMovesDuringAnOpenShutter)
     GatheringEnvironment environment;
     ObjectRef camera;
     camera.InitNew(new Shutter());
-    environment.motionBlur = 1;
+    environment.buildOption = 1;
     EXPECT_EQ(CameraNeedsMotionBlur(0, camera, environment), 0);  // nothing moves
 
     ObjectRef still = MakeNamed<Model>("Still");
     AsModel(still).MotionSlot().InitNew(new Track(true));
-    environment.models.Append(still);
+    environment.Add(still);
     EXPECT_EQ(CameraNeedsMotionBlur(0, camera, environment), 0);
     ObjectRef moving = MakeNamed<Model>("Moving");
     AsModel(moving).MotionSlot().InitNew(new Track(false));
-    environment.models.Append(moving);
+    environment.Add(moving);
     EXPECT_EQ(environment.CountMovingModels(), 1u);
     EXPECT_EQ(CameraNeedsMotionBlur(0, camera, environment), 1);
 
-    environment.motionBlur = 0;
+    environment.buildOption = 0;
     EXPECT_EQ(CameraNeedsMotionBlur(0, camera, environment), 0);
-    environment.motionBlur = 1;
+    environment.buildOption = 1;
     static_cast<Shutter&>(*camera).shutter = 0.0f;
     EXPECT_EQ(CameraNeedsMotionBlur(0, camera, environment), 0);
     EXPECT_EQ(CameraNeedsMotionBlur(0, ObjectRef(), environment), 0);  // the camera base: shutter 0
 
     GatheringEnvironment lightsOnly;
-    lightsOnly.motionBlur = 1;
+    lightsOnly.buildOption = 1;
     static_cast<Shutter&>(*camera).shutter = 0.02f;
     lightsOnly.movingLights = 1;
     EXPECT_EQ(CameraNeedsMotionBlur(0, camera, lightsOnly), 1);

@@ -5,7 +5,7 @@
 #include "accel/Environment.h"
 #include "kernel/Kernel.h"
 #include "core/object/Camera.h"
-#include "engines/IntersectionRecord.h"
+#include "accel/IntersectionRecord.h"
 #include "scene/Scene.h"
 #include "scene/StandardCamera.h"
 #include "session/EngineContext.h"

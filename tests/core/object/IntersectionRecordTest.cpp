@@ -1,4 +1,4 @@
-#include "engines/IntersectionRecord.h"
+#include "accel/IntersectionRecord.h"
 
 #include <gtest/gtest.h>
 

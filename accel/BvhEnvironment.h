@@ -1,0 +1,145 @@
+#pragma once
+// "BVH Environment": the bounding-volume-hierarchy accelerator. Its top
+// level holds the merged triangles of the meshes and the objects that place
+// sub-levels; what the hierarchy does not hold (planes, spheres and other
+// analytic shapes) goes to the inner Raw Environment, which every query asks
+// after the hierarchy. Commands "Lock Cache", "Reset Cache" and "Stop
+// Building"; parameters "Accelerator Info" (read) and "Memory Limit" (set).
+
+#include <atomic>
+#include <cstdint>
+
+#include "accel/BvhLevel.h"
+#include "accel/Environment.h"
+#include "accel/RawEnvironment.h"
+#include "core/foundation/Array.h"
+#include "core/foundation/String.h"
+
+namespace mireo {
+
+class Kernel;
+
+// Where a face of the top level's merged mesh came from.
+struct FaceOrigin {
+    uint32_t modelIndex = 0;
+    uint32_t faceIndex = 0;
+};
+
+// The counts of the last scene preparation, in the order of "Accelerator Info".
+struct BvhBuildStatistics {
+    uint64_t polys = 0;
+    uint64_t objects = 0;
+    uint64_t parametric = 0;
+    uint64_t moving = 0;
+    uint64_t displaced = 0;
+    uint64_t clipped = 0;
+    uint64_t instances = 0;
+    uint64_t portals = 0;
+    uint64_t nodes = 0;
+    uint64_t leaves = 0;
+    uint64_t cacheLevel = 0;
+};
+
+// The render job (whose running byte stops builds) and the kernel.
+struct EnvironmentContext {
+    Ref<PlainRefCounted> job;
+    Kernel* kernel = nullptr;
+};
+
+class BvhEnvironment : public Environment {
+public:
+    static constexpr const char* kClassName = "BVH Environment";
+    static constexpr const char* kRevision = "$Revision: 1679 $";
+
+    BvhEnvironment();
+    ~BvhEnvironment() override;
+
+    static BvhEnvironment* Create();
+    // The kernel every environment created afterwards reports to.
+    static bool SetKernel(Kernel* kernel);
+    static const char* NameText() { return kClassName; }
+    static const char* RevisionText() { return kRevision; }
+
+    String GetClassName() const override { return String(kClassName); }
+    String GetRevision() const override { return String(kRevision); }
+    bool Shutdown() override;
+    // Clears the render job's running byte; true when it was set.
+    bool TakeChangedFlag() override { return StopBuilding(); }
+    float GetProgress(String* stage) override;
+    void ReleaseReferences() override;
+    StringArray GetMessageNames(ObjectStack* stack) override;
+    bool Message(const String& text, ObjectStack* stack) override;
+    bool GetParameter(const String& name, Variant& value, ObjectStack* stack) override;
+    bool SetParameter(const String& name, const Variant& value, ObjectStack* stack) override;
+
+    bool SetCacheLocked(bool locked) override;
+    bool IsCacheLocked() const override { return cacheLocked && !cacheDirty; }
+    // Keeps a locked build; otherwise gathers the scene afresh.
+    bool Build(const ObjectRefArray& models, const ObjectRefArray* lights, bool convertEmitters, uint8_t option,
+               bool displacement, bool areaFactors, uint32_t layerMask) override;
+    uint32_t GetThreadCount() const override { return threadCount; }
+    void SetThreadCount(uint32_t count) override;
+    bool SetControl(const Ref<PlainRefCounted>& job) override;
+    void* GetBuildRecord() override { return &engineContext; }
+    uint32_t CountMovingModels() const override { return topLevel.movingObjectCount; }
+    bool IntersectObject(uint32_t, const double[3], float, ObjectAcceptCallback, void*, uint32_t) const override
+    {
+        return false;
+    }
+    // Whether two top-level faces lie on one smooth surface.
+    bool IsSameSurface(int32_t a, int32_t b) const override;
+    bool GetBounds(float minimum[3], float maximum[3]) const override;
+    int32_t GetBuildLimits(float* height) const override;
+    int32_t GetBuildOption() const override { return firstMarkedModelIndex; }
+    void ClearStamp() override { stamp = 0; }
+
+    bool StopBuilding();
+    // The running byte builds poll.
+    uint8_t* RunningByte() const;
+
+    BvhLevel topLevel;
+    Array<FaceOrigin> faceOrigins;
+    bool plainScene = false;
+    uint32_t primitiveIdCount = 0;
+    uint32_t mergedFaceCount = 0;
+    RawEnvironment innerEnvironment;
+    Array<uint32_t> innerModelMap;
+    EnvironmentContext engineContext;
+    int32_t planeModelIndex = -1;
+    float planeHeight = 0.0f;
+    int32_t firstMarkedModelIndex = -1;
+    uint32_t threadCount = 1;
+    bool cacheLocked = false;
+    bool cacheDirty = true;
+    uint32_t displacedTriangleLimit = 50000000u;
+    uint32_t largeSceneFaceLimit = 8000000u;
+    uint32_t memoryLimit = 0;
+    bool nearClipEnabled = false;
+    bool farClipEnabled = false;
+    bool clipPlanesEnabled = false;
+    bool clipPlanesBounded = false;
+    double nearClipDistance = 1.0;
+    double farClipDistance = 1000.0;
+    double viewDirection[3] = {0.0, 0.0, 1.0};
+    uint32_t clipPlaneCount = 0;
+    Array<float> clipPlanes;  // four floats per plane
+    // Query statistics: relaxed increments, read after the queries.
+    mutable std::atomic<uint64_t> rayCount{0};
+    mutable std::atomic<uint64_t> hitCount{0};
+    mutable std::atomic<uint64_t> occlusionRayCount{0};
+    mutable std::atomic<uint64_t> occludedCount{0};
+    uint64_t stamp = 0;
+    BvhBuildStatistics statistics;
+    mutable Array<IntersectionRecord> threadScratch;
+
+private:
+    // The build data: levels, face origins, the inner environment's lists.
+    void ReleaseBuildData();
+};
+
+// "Memory Limit" read from a typed value: Booleans 0 or 1, Integers as
+// they are, Reals truncated, Strings when they hold exactly one number,
+// one-element matrices; anything else 0.
+uint32_t MemoryLimitFromValue(const Variant& value);
+
+}  // namespace mireo
