@@ -24,7 +24,7 @@ public:
     };
     void Add(const Wall& wall) { walls_[count_++] = wall; }
 
-    bool Intersect(const RaySegment& ray, IntersectionRecord& hit, float, const void*, int32_t) override
+    bool Intersect(const RaySegment& ray, IntersectionRecord& hit, float, uint32_t, int32_t) const override
     {
         double nearest = INFINITY;
         for (int w = 0; w < count_; ++w) {

@@ -87,7 +87,8 @@ TEST(SharedDefaultsTest, ObjectDefaultsHaveTheirKinds)
     EXPECT_STREQ(SharedNullModeller().GetClassName().GetText(), "Null Modeller");
     EXPECT_TRUE(SharedNullIrradianceEstimator().IsEnabled());
     EXPECT_EQ(SharedDefaultEnvironment().IsInitialized(), 0);
-    EXPECT_FALSE(SharedDefaultEnvironment().BuildDefault(ObjectRefArray()));
+    IntersectionRecord hit;
+    EXPECT_FALSE(SharedDefaultEnvironment().Intersect(RaySegment(), hit, 0.0f, 0, 0));
     EXPECT_EQ(SharedDefaultGlobalSettings().frame.mode, FrameMode::Orthonormal);
     EXPECT_FALSE(SharedDefaultGlobalSettings().maps[GlobalSettings::Background].entry);
 }
