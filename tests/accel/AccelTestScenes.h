@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+#include "accel/IntersectionRecord.h"
+#include "core/object/AcceptanceModifier.h"
 #include "core/object/Emittance.h"
 #include "core/object/Model.h"
 #include "core/object/ModelPackage.h"
@@ -91,6 +93,21 @@ inline void MakeEmitting(const ObjectRef& model, bool passive = false)
     if (passive) {
         appearance.SetName(String("Passive Emitter"));
     }
+}
+
+// A clip map that cuts every hit away.
+class ClipEverything : public AcceptanceModifier {
+public:
+    bool Accepts(const IntersectionRecord&) const override { return false; }
+};
+
+inline void ClipAway(const ObjectRef& model)
+{
+    ObjectRef& slot = AsModel(model).AppearanceSlot();
+    if (!slot) {
+        slot.InitNew(new Appearance());
+    }
+    static_cast<Appearance&>(*slot).renderAcceptanceModifier.InitNew(new ClipEverything());
 }
 
 inline void SetFlag(const ObjectRef& model, uint32_t bit, bool on)

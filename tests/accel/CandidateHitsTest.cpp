@@ -136,6 +136,27 @@ TEST(CandidateHits, VisibilitySidesAndSelfHits)
     EXPECT_TRUE(AcceptCandidateHit(other));
 }
 
+TEST(CandidateHits, ClipMapsRejectUnlessTheModelIsUnclipped)
+{
+    for (const bool unclipped : {false, true}) {
+        CandidateScene scene;
+        ClipAway(scene.quad);
+        SetFlag(scene.quad, Environment::kUnclipped, unclipped);
+        EXPECT_EQ(AcceptCandidateHit(scene.Candidate()), unclipped);
+    }
+    CandidateScene scene;
+    ClipAway(scene.quad);
+    IntersectionArray hits;
+    ThroughQueryContext through;
+    through.environment = &scene.environment;
+    through.hits = &hits;
+    through.ray = scene.context.ray;
+    HitCandidate candidate = scene.Candidate();
+    candidate.context = &through;
+    EXPECT_FALSE(CollectThroughHit(candidate));
+    EXPECT_EQ(hits.Count(), 0u);  // the refused record is removed again
+}
+
 TEST(CandidateHits, CollectingStopsAtBlockingSurfaces)
 {
     struct Case {

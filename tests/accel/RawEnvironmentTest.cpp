@@ -133,6 +133,24 @@ TEST(RawEnvironment, OneSidedSurfacesSeenFromBehindAreSteppedOver)
     EXPECT_NEAR(hit.position[2], 1.0, 1e-6);
 }
 
+TEST(RawEnvironment, ClippedHitsAreSteppedOverAndDropped)
+{
+    ObjectRef clipped = QuadModel(1.0f), behind = QuadModel(2.0f);
+    ClipAway(clipped);
+    RawScene scene({clipped, behind});
+    ASSERT_TRUE(scene.Build());
+    IntersectionRecord hit;
+    ASSERT_TRUE(scene.environment.Intersect(UpRay(), hit, 0.0f, 0, 0));
+    EXPECT_NEAR(hit.position[2], 2.0, 1e-6);
+    EXPECT_TRUE(scene.environment.Occluded(UpRay(-1.0, 1.5), 0.0f, 0, 0));  // occlusion ignores clip maps
+
+    IntersectionRecord from;
+    IntersectionArray hits;
+    EXPECT_EQ(scene.environment.IntersectSegmentThrough(from, UpRay(), hits, 0.0f, 0, 0.0f), 1u);
+    ASSERT_EQ(hits.Count(), 1u);
+    EXPECT_NEAR(hits[0].position[2], 2.0, 1e-6);
+}
+
 TEST(RawEnvironment, ExclusionSkipsFacetedModelsOnly)
 {
     ObjectRef sphere = SphereModel(0.25f, 0.25, 0.5, 3.0);
