@@ -11,6 +11,7 @@
 #include "core/object/ModelPackage.h"
 #include "core/object/ObjectRef.h"
 #include "core/object/Plane.h"
+#include "core/object/PositionModifier.h"
 #include "scene/Appearance.h"
 #include "scene/Light.h"
 #include "scene/Sphere.h"
@@ -94,6 +95,18 @@ inline void MakeEmitting(const ObjectRef& model, bool passive = false)
         appearance.SetName(String("Passive Emitter"));
     }
 }
+
+// A motion sliding along x by the time.
+class Slide : public PositionModifier {
+public:
+    bool IsEmpty() const override { return false; }
+    Frame& FrameAtTime(Frame& out, float time) const override
+    {
+        out = Frame::Identity;
+        out.origin[0] = time;
+        return out;
+    }
+};
 
 // A clip map that cuts every hit away.
 class ClipEverything : public AcceptanceModifier {

@@ -215,6 +215,10 @@ TEST(CandidateHits, ObjectFramesAndNormals)
     EvaluateObjectFrame(out, placement, 0.5f, nullptr, surface);
     EXPECT_EQ(out.origin[0], 1.0f);
     EXPECT_EQ(out.origin[2], 3.0f);
+    const Slide slide;
+    EvaluateObjectFrame(out, placement, 3.0f, &slide, surface);
+    EXPECT_FLOAT_EQ(out.origin[0], 4.0f);
+    EXPECT_FLOAT_EQ(out.origin[1], 2.0f);
 
     float minimum[3], maximum[3];
     ComputeMovingBounds(minimum, maximum, 1.0f, 0.0f, nullptr, surface);

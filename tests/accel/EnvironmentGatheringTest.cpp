@@ -194,5 +194,26 @@ TEST(EnvironmentGathering, FixingMovingModelsWithoutMotionOnlyClearsTheSwitch)
     EXPECT_EQ(environment.instanceTransformSets.Count(), 0u);
 }
 
+TEST(EnvironmentGathering, MovingModelsAreFixedAtOneTime)
+{
+    ObjectRef moving = QuadModel(0.0f);
+    AsModel(moving).MotionSlot().InitNew(new Slide());
+    ObjectRefArray models;
+    models.Append(QuadModel(1.0f));
+    models.Append(moving);
+    Environment environment;
+    ASSERT_TRUE(BuildFrom(environment, models));
+    EXPECT_EQ(environment.CountGatheredMovingModels(), 1u);
+    environment.PrepareModelTransforms(2.0f);
+    EXPECT_FALSE(Environment::motionEnabled);
+    ASSERT_EQ(environment.instanceTransformSets.Count(), 1u);
+    EXPECT_EQ(environment.instanceTransformSets[0].package, nullptr);
+    EXPECT_EQ(environment.gatheredModels[0].frame, &AsModel(models[0]).GetFrame());
+    EXPECT_EQ(environment.gatheredModels[1].frame, environment.instanceTransformSets[0].frames);
+    EXPECT_EQ(environment.gatheredModels[1].frame->origin[0], 2.0f);
+    environment.ReleaseLists();
+    EXPECT_EQ(environment.instanceTransformSets.Count(), 0u);
+}
+
 }  // namespace
 }  // namespace mireo
