@@ -3,6 +3,7 @@
 // files, the film-file messages and the scene display handed to engines.
 
 #include "kernel/Kernel.h"
+#include "kernel/LogStream.h"
 #include "core/object/RayTracer.h"
 #include "scene/Scene.h"
 #include "session/Display.h"
@@ -53,6 +54,20 @@ Display* SceneDisplay(Kernel& kernel)
 {
     ObjectRef* slot = SceneDisplaySlot(kernel);
     return slot != nullptr ? DisplayInSlot(*slot) : nullptr;
+}
+
+// Logs a film file that was refused; returns done.
+bool ReportFilmFile(Kernel& kernel, bool done, const char* operation, const String& path)
+{
+    if (!done) {
+        kernel.GetLogStream()
+            .WriteText("Error: Could not ")
+            .WriteText(operation)
+            .WriteText(" film file \"")
+            .WriteText(path.GetText())
+            .WriteText("\": missing, damaged or of another film layout.\n");
+    }
+    return done;
 }
 
 }  // namespace
@@ -176,26 +191,31 @@ bool Kernel::SaveImageFromParts(const String& path, uint32_t width, uint32_t hei
 bool Kernel::LoadFilm(const String& path, Film& film)
 {
     Display* display = SceneDisplay(*this);
-    return display != nullptr && display->LoadFilm(film, ExpandPathMacros(path), nullptr);
+    const bool loaded = display != nullptr && display->LoadFilm(film, ExpandPathMacros(path), nullptr);
+    return ReportFilmFile(*this, loaded, "load", path);
 }
 
 bool Kernel::MergeFilm(const String& path, Film& film)
 {
     Display* display = SceneDisplay(*this);
-    return display != nullptr && display->MergeFilm(film, ExpandPathMacros(path));
+    const bool merged = display != nullptr && display->MergeFilm(film, ExpandPathMacros(path));
+    return ReportFilmFile(*this, merged, "merge", path);
 }
 
 bool Kernel::SubtractFilm(const String& path, Film& film)
 {
     Display* display = SceneDisplay(*this);
-    return display != nullptr && display->SubtractFilm(film, ExpandPathMacros(path));
+    const bool subtracted = display != nullptr && display->SubtractFilm(film, ExpandPathMacros(path));
+    return ReportFilmFile(*this, subtracted, "subtract", path);
 }
 
 bool Kernel::CompareFilm(const String& path, Film& film, std::vector<FilmDifference>& out)
 {
     Display* display = SceneDisplay(*this);
-    return display != nullptr && display->CompareFilm(film, ExpandPathMacros(path), out);
+    const bool compared = display != nullptr && display->CompareFilm(film, ExpandPathMacros(path), out);
+    return ReportFilmFile(*this, compared, "compare", path);
 }
+
 
 bool Kernel::LoadFilmIntoDisplay(const String& path, Film& film, ObjectRef& displaySlot, FilmHeader* header)
 {

@@ -8,6 +8,7 @@
 #include "core/object/ModelPackage.h"
 #include "core/object/ObjectKind.h"
 #include "core/object/Surface.h"
+#include "session/RenderSettings.h"
 
 namespace mireo {
 
@@ -45,7 +46,7 @@ ModuleRegistry::CoreFactory coreFactories[ModuleRegistry::kCoreClassCount] = {
     nullptr,                 // Scene
     nullptr,                 // Global Settings
     &ModuleRegistry::MakeDefault<Kernel>,       // Kernel
-    nullptr,                 // Render Settings
+    &ModuleRegistry::MakeDefault<RenderSettings>, // Render Settings
     nullptr,                 // Material Librarian
     &ModuleRegistry::MakeDefault<ModelPackage>, // Model Package
     nullptr,                 // Appearance

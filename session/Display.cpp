@@ -190,6 +190,7 @@ bool Display::LoadFilm(Film& film, const String& path, FilmHeader* header)
     lock.LockWrite();
     const bool read = ReadDisplayBlock(closer.file, header == nullptr ? this : nullptr) &&
                       film.Read(closer.file, header);
+    film.valid = read ? 1 : film.valid;
     lock.UnlockWrite();
     return read;
 }

@@ -3,21 +3,74 @@
 #include <cmath>
 
 #include "accel/Environment.h"
-#include "kernel/Kernel.h"
 #include "core/object/Camera.h"
 #include "accel/IntersectionRecord.h"
+#include "kernel/Kernel.h"
+#include "kernel/LogStream.h"
 #include "scene/Scene.h"
 #include "shading/RaySegment.h"
 
 namespace mireo {
 
+namespace {
+
+Kernel* KernelIn(const ObjectRef& slot)
+{
+    Object* object = slot.Get();
+    return object != nullptr && object->GetKind() == KindKernel ? static_cast<Kernel*>(object) : nullptr;
+}
+
+Scene* SceneIn(const ObjectRef& slot)
+{
+    Object* object = slot.Get();
+    return object != nullptr && object->GetKind() == KindScene ? static_cast<Scene*>(object) : nullptr;
+}
+
+// The own kernel's current scene, made when missing; null without a kernel
+// or for a current scene of another kind.
+Scene* CurrentScene(Kernel* kernel)
+{
+    if (kernel == nullptr) {
+        return nullptr;
+    }
+    Object& scene = kernel->EnsureCurrentScene();
+    return scene.GetKind() == KindScene ? &static_cast<Scene&>(scene) : nullptr;
+}
+
+}  // namespace
+
 Kernel* EngineContext::GetKernel() const
 {
+    return job ? KernelIn(job->kernel) : kernel;
+}
+
+LogStream& EngineContext::GetLogStream()
+{
+    Kernel* target = kernel;
     if (job) {
-        Object* own = job->kernel.Get();
-        return own != nullptr && own->GetKind() == KindKernel ? static_cast<Kernel*>(own) : nullptr;
+        if (!job->kernel) {
+            job->kernel.InitNew(new Kernel());
+        }
+        target = KernelIn(job->kernel);
     }
-    return kernel;
+    return target != nullptr ? target->GetLogStream() : SharedNullLogStream();
+}
+
+LogStream& EngineContext::PeekLogStream()
+{
+    if (!job) {
+        return kernel != nullptr ? kernel->GetLogStream() : SharedNullLogStream();
+    }
+    const Kernel* target = KernelIn(job->kernel);
+    return target != nullptr && target->logStream ? *target->logStream : SharedNullLogStream();
+}
+
+ObjectRef* EngineContext::GetSceneSlot()
+{
+    if (job) {
+        return &job->scene;
+    }
+    return kernel != nullptr ? &kernel->currentScene : nullptr;
 }
 
 ObjectRef* EngineContext::GetCameraSlot()
@@ -25,13 +78,172 @@ ObjectRef* EngineContext::GetCameraSlot()
     if (job) {
         return &job->camera;
     }
-    if (kernel == nullptr) {
-        return nullptr;
-    }
-    Object& scene = kernel->EnsureCurrentScene();
-    return scene.GetKind() == KindScene ? &static_cast<Scene&>(scene).activeCamera : nullptr;
+    Scene* scene = CurrentScene(kernel);
+    return scene != nullptr ? &scene->activeCamera : nullptr;
 }
 
+ObjectRef* EngineContext::GetDisplaySlot()
+{
+    if (job) {
+        return &job->display;
+    }
+    Scene* scene = CurrentScene(kernel);
+    return scene != nullptr ? &scene->display : nullptr;
+}
+
+Ref<PartStatusMap>* EngineContext::GetStatusSlot() const
+{
+    return &(job ? *job : SharedDefaultRenderJob()).partStatus;
+}
+
+Ref<ProgressRecord>* EngineContext::GetProgressSlot() const
+{
+    return &(job ? *job : SharedDefaultRenderJob()).progress;
+}
+
+Ref<NodeStatus>* EngineContext::GetNodeStatusSlot() const
+{
+    return &(job ? *job : SharedDefaultRenderJob()).nodeStatus;
+}
+
+Ref<NodeTable>* EngineContext::GetNodeTableSlot() const
+{
+    return &(job ? *job : SharedDefaultRenderJob()).nodeTable;
+}
+
+RenderJob& EngineContext::EnsureJob()
+{
+    if (!job) {
+        job.InitNew(new RenderJob());
+    }
+    return *job;
+}
+
+Ref<PartStatusMap>* EngineContext::EnsureStatusSlot()
+{
+    return &EnsureJob().partStatus;
+}
+
+Ref<ProgressRecord>* EngineContext::EnsureProgressSlot()
+{
+    return &EnsureJob().progress;
+}
+
+Ref<NodeStatus>* EngineContext::EnsureNodeStatusSlot()
+{
+    return &EnsureJob().nodeStatus;
+}
+
+Ref<NodeTable>* EngineContext::EnsureNodeTableSlot()
+{
+    return &EnsureJob().nodeTable;
+}
+
+void EngineContext::SetProgress(uint32_t stage, float value)
+{
+    if (job && job->progress) {
+        job->progress->value = value;
+        job->progress->stage = stage;
+    }
+}
+
+void EngineContext::SetProgressStage(uint32_t stage)
+{
+    if (job && job->progress) {
+        job->progress->stage = stage;
+    }
+}
+
+void EngineContext::SetProgressValue(float value)
+{
+    if (job && job->progress) {
+        job->progress->value = value;
+    }
+}
+
+float* EngineContext::GetProgressValue() const
+{
+    return job && job->progress ? &job->progress->value : nullptr;
+}
+
+float EngineContext::GetProgress(String* text) const
+{
+    if (job && job->progress) {
+        if (text != nullptr) {
+            job->progress->FormatLine(*text);
+        }
+        return job->progress->value;
+    }
+    if (text != nullptr) {
+        text->AssignText(nullptr);
+    }
+    return 0.0f;
+}
+
+void EngineContext::SetJobRunning(uint8_t flag)
+{
+    if (job) {
+        job->running = flag;
+    }
+}
+
+void EngineContext::PrepareJobForScene(ObjectRef* sceneSlot)
+{
+    RenderJob& target = EnsureJob();
+    target.kernel.Assign(kernel);
+    Object* sceneObject = sceneSlot != nullptr ? sceneSlot->Get() : nullptr;
+    target.scene.Assign(sceneObject);
+    const Scene* scene = sceneObject != nullptr && sceneObject->GetKind() == KindScene
+                             ? static_cast<const Scene*>(sceneObject)
+                             : &SharedDefaultScene();
+    target.display.Assign(scene->display.Get());
+    // A camera that gives no clone, such as the base camera, leaves none.
+    const Object* camera = scene->activeCamera ? scene->activeCamera.Get() : &SharedDefaultCamera();
+    ObjectRef clone;
+    camera->Clone(clone);
+    target.camera = clone;
+
+    if (!target.partStatus) {
+        target.partStatus.InitNew(new PartStatusMap());
+    }
+    target.partStatus->Reset();
+    if (!target.progress) {
+        target.progress.InitNew(new ProgressRecord());
+    }
+    target.progress->Reset();
+    if (!target.nodeStatus) {
+        target.nodeStatus.InitNew(new NodeStatus());
+    }
+    target.nodeStatus->Reset();
+    if (!target.nodeTable) {
+        target.nodeTable.InitNew(new NodeTable());
+    } else {
+        target.nodeTable->Reset();
+    }
+    target.ResetRunBytes();
+}
+
+void EngineContext::BindToKernel(Kernel* ownKernel)
+{
+    kernel = ownKernel;
+    PrepareJobForScene(ownKernel != nullptr ? &ownKernel->currentScene : nullptr);
+}
+
+void EngineContext::DetachJob(bool keep)
+{
+    if (!job) {
+        return;
+    }
+    const Ref<RenderJob> old = job;
+    job.Release();
+    if (keep) {
+        job.InitNew(new RenderJob());
+        job->partStatus = old->partStatus;
+        job->progress = old->progress;
+        job->nodeStatus = old->nodeStatus;
+        job->nodeTable = old->nodeTable;
+    }
+}
 bool EngineContext::ApplyAutoFocus(float time)
 {
     ObjectRef* cameraSlot = GetCameraSlot();

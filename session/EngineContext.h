@@ -1,8 +1,11 @@
 #pragma once
 // What an engine, estimator, accelerator or render controller reaches its
 // render through: the render job (may be empty) and the kernel it was
-// given (not counted).
+// given (not counted). Every accessor falls back on the own kernel and its
+// current scene without a job, and on the shared default job for the
+// per-job objects; no accessor fails.
 
+#include "core/foundation/String.h"
 #include "core/object/ObjectRef.h"
 #include "core/object/Ref.h"
 #include "session/RenderJob.h"
@@ -10,6 +13,7 @@
 namespace mireo {
 
 class Kernel;
+class LogStream;
 
 class EngineContext {
 public:
@@ -20,10 +24,51 @@ public:
     // The job's kernel when there is a job (null when the job has none),
     // else the own kernel.
     Kernel* GetKernel() const;
-    // The job's camera slot, else the active-camera slot of the own
-    // kernel's current scene (a missing current scene is created). Null
-    // without a job and without a kernel.
+    // The log of the job's kernel (a kernel is made in a job without one)
+    // or of the own kernel; a kernel without a log gets a silent one. The
+    // null stream without a job and without a kernel.
+    LogStream& GetLogStream();
+    // The same without making anything on the job's side: a job without a
+    // kernel, or a kernel without a log, gives the shared null stream.
+    LogStream& PeekLogStream();
+
+    // Reference slots. Scene: the job's, else the own kernel's current
+    // scene slot (null without a kernel). Camera and display: the job's,
+    // else those of the own kernel's current scene (the scene is made when
+    // missing; null without a kernel).
+    ObjectRef* GetSceneSlot();
     ObjectRef* GetCameraSlot();
+    ObjectRef* GetDisplaySlot();
+    // The per-job objects of the job, or of the shared default job.
+    Ref<PartStatusMap>* GetStatusSlot() const;
+    Ref<ProgressRecord>* GetProgressSlot() const;
+    Ref<NodeStatus>* GetNodeStatusSlot() const;
+    Ref<NodeTable>* GetNodeTableSlot() const;
+    // The same slots of the own job, a new job made when there is none.
+    Ref<PartStatusMap>* EnsureStatusSlot();
+    Ref<ProgressRecord>* EnsureProgressSlot();
+    Ref<NodeStatus>* EnsureNodeStatusSlot();
+    Ref<NodeTable>* EnsureNodeTableSlot();
+
+    // Progress of a job holding a progress record; nothing otherwise.
+    void SetProgress(uint32_t stage, float value);
+    void SetProgressStage(uint32_t stage);
+    void SetProgressValue(float value);
+    float* GetProgressValue() const;
+    // The record's value, and its progress line in text when given; 0 and
+    // an empty text without a record.
+    float GetProgress(String* text) const;
+    void SetJobRunning(uint8_t flag);
+
+    // Binds a job to the scene in the slot: kernel, scene, the scene's
+    // display and a clone of its active camera; the per-job objects made or
+    // reset and the run bytes of a new render.
+    void PrepareJobForScene(ObjectRef* sceneSlot);
+    void BindToKernel(Kernel* ownKernel);
+    // Drops the job. With keep the context gets a fresh job that shares the
+    // old one's part states, progress and network records.
+    void DetachJob(bool keep);
+
     // Focuses the render camera on the surface along its viewing axis; true
     // when the camera has auto-focus on and something was hit. An empty
     // camera slot gets a bare camera and the kernel an empty environment.
@@ -31,6 +76,9 @@ public:
 
     Ref<RenderJob> job;
     Kernel* kernel = nullptr;
+
+private:
+    RenderJob& EnsureJob();
 };
 
 }  // namespace mireo

@@ -78,6 +78,26 @@ public:
     // Copies every member, the label included.
     void Assign(const RenderSettings& source) { *this = source; }
 
+    // True when one of the switches "./Channels/Normal" through
+    // "./Channels/Irradiance" is on; the colour channel, the separate
+    // passes per light and the mask inversion do not count.
+    bool HasExtraChannels() const
+    {
+        for (uint32_t i = ChannelNormal; i <= ChannelIrradiance; ++i) {
+            if (channels[i] != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Copies the channel switches, "./Channels/Color" included; nothing else.
+    void CopyChannelsFrom(const RenderSettings& source)
+    {
+        for (uint32_t i = 0; i < RenderChannelCount; ++i) {
+            channels[i] = source.channels[i];
+        }
+    }
+
     // Engine and limits.
     int32_t engineCore = EngineCoreUnbiasedMr1;
     int32_t interactiveEngineCore = EngineCoreAdaptiveAmc;

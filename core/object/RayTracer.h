@@ -8,6 +8,7 @@
 #include "core/foundation/Array.h"
 #include "core/foundation/Spectrum.h"
 #include "core/foundation/String.h"
+#include "core/object/ChannelEntry.h"
 #include "core/object/EngineThreadState.h"
 #include "core/object/Object.h"
 #include "core/object/StaticDefault.h"
@@ -16,14 +17,6 @@ namespace mireo {
 
 class Film;
 struct RaySegment;
-
-// One output or light channel an engine asks the film to hold.
-struct ChannelEntry {
-    String name;
-    uint32_t type = 1;
-    uint32_t subtype = 1;
-};
-using ChannelEntryArray = Array<ChannelEntry>;
 
 class RayTracer : public Object {
 public:

@@ -17,6 +17,7 @@
 #include "session/ImageHandler.h"
 #include "session/ToneMappingFilter.h"
 #include "tests/core/foundation/TempFolder.h"
+#include "tests/kernel/KernelTestModules.h"
 #include "tests/kernel/RecordingImageHandler.h"
 
 namespace mireo {
@@ -214,9 +215,20 @@ TEST_F(KernelImageOutputTest, FilmMessagesWorkOnTheSceneDisplay)
     ASSERT_TRUE(kernel.SubtractFilm(Path("a.img.mireo"), film));
     EXPECT_EQ(film.mainChannel.data[0], 2.0f);
 
+    Ref<CapturingLog> log = MakeRef<CapturingLog>();
+    kernel.SetLogStream(log);
     EXPECT_FALSE(kernel.LoadFilm(Path("missing.img.mireo"), film));
     Write("plain.img.mireo", "plain text");
     EXPECT_FALSE(kernel.MergeFilm(Path("plain.img.mireo"), film));
+    // A damaged film block is refused with a log line; the film stays.
+    const std::string whole = Read("a.img.mireo");
+    Write("cut.img.mireo", whole.substr(0, whole.size() - 3));
+    const ChannelStorage before = film.mainChannel.data;
+    EXPECT_FALSE(kernel.LoadFilm(Path("cut.img.mireo"), film));
+    EXPECT_EQ(film.mainChannel.data, before);
+    EXPECT_NE(log->lines.find("Error: Could not load film file \""), std::string::npos);
+    EXPECT_NE(log->lines.find("cut.img.mireo\": missing, damaged"), std::string::npos);
+    EXPECT_NE(log->lines.find("Error: Could not merge film file"), std::string::npos);
     ObjectRef merged;
     EXPECT_TRUE(kernel.MergeFilmIntoDisplay(Path("a.img.mireo"), film, merged));
 }

@@ -231,6 +231,9 @@ TEST_F(ModuleRegistryClassesTest, CreatesRegisteredAndCoreClasses)
     ObjectRef package = Adopt(registry.CreateObject(-9));
     ASSERT_TRUE(package);
     EXPECT_EQ(package->GetClassName(), String("Model Package"));
+    ObjectRef settings = Adopt(registry.CreateObjectByName("Render Settings", KindRenderSettings));
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->GetKind(), KindRenderSettings);
 
     Object* made = registry.CreateObject(camera);
     ASSERT_NE(made, nullptr);

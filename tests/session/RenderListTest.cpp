@@ -30,13 +30,13 @@ TEST(RenderListTest, JobReleasesItsMembers)
 {
     ObjectRef scene;
     scene.InitNew(new Object());
-    Ref<JobStatusRecord> status = MakeRef<JobStatusRecord>();
+    Ref<PartStatusMap> status = MakeRef<PartStatusMap>();
     {
         Ref<RenderJob> job = MakeRef<RenderJob>();
         job->scene = scene;
-        job->status = status;
+        job->partStatus = status;
         job->nodeTable = MakeRef<NodeTable>();
-        job->nodeTable->nodes.Append(NetworkNodeRecord{String("10.0.0.2"), String("node"), 1, 8});
+        job->nodeTable->nodes.Append(NetworkNodeRecord{String("10.0.0.2"), String("node"), String(), 1, 8});
         EXPECT_EQ(status->GetCountWord(), 10u);
     }
     EXPECT_EQ(scene->GetCountWord(), 6u);

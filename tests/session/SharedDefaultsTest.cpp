@@ -96,19 +96,21 @@ TEST(SharedDefaultsTest, ObjectDefaultsHaveTheirKinds)
 TEST(SharedDefaultsTest, RecordDefaultsHoldTheirStartValues)
 {
     const RenderJob& job = SharedDefaultRenderJob();
-    EXPECT_EQ(job.changed, 1);
+    EXPECT_EQ(job.running, 1);
     EXPECT_EQ(job.stopRequested, 0);
+    EXPECT_EQ(job.deviceStop, 0);
     EXPECT_FALSE(job.kernel);
-    EXPECT_FALSE(job.status);
-    EXPECT_EQ(&OrDefault(job.status), &SharedDefaultJobStatus());
+    EXPECT_FALSE(job.partStatus);
+    EXPECT_FALSE(job.progress);
+    EXPECT_EQ(&OrDefault(job.partStatus), &SharedDefaultPartStatusMap());
     EXPECT_EQ(&OrDefault(job.nodeTable), &SharedEmptyNodeTable());
 
-    const JobStatusRecord& status = SharedDefaultJobStatus();
-    EXPECT_EQ(status.acceptsParts, 0);
-    EXPECT_EQ(status.passCount, 1u);
-    EXPECT_EQ(status.partCount, 1u);
-    EXPECT_EQ(status.partsDone, 0u);
-    EXPECT_TRUE(status.message.IsEmpty());
+    const PartStatusMap& status = SharedDefaultPartStatusMap();
+    EXPECT_EQ(status.enabled, 0);
+    EXPECT_EQ(status.oneWords[0], 1u);
+    EXPECT_EQ(status.oneWords[1], 1u);
+    EXPECT_EQ(status.zeroWords[0], 0u);
+    EXPECT_EQ(status.states.Count(), 0u);
 
     EXPECT_EQ(SharedEmptyNodeTable().nodes.Count(), 0u);
     EXPECT_EQ(SharedEmptyModuleRegistry().classes.Count(), 0u);

@@ -1,0 +1,187 @@
+// The render job behind an engine context: fallbacks without a job or a
+// kernel, the per-job objects, progress, preparing a job for a scene and
+// detaching it.
+
+#include <gtest/gtest.h>
+
+#include "core/object/Camera.h"
+#include "kernel/Kernel.h"
+#include "kernel/LogStream.h"
+#include "scene/Scene.h"
+#include "scene/StandardCamera.h"
+#include "session/EngineContext.h"
+#include "session/Film.h"
+
+namespace mireo {
+namespace {
+
+class EngineContextJobTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        kernelRef_.InitNew(new Kernel());
+        kernel_ = static_cast<Kernel*>(kernelRef_.Get());
+    }
+
+    ObjectRef kernelRef_;
+    Kernel* kernel_ = nullptr;
+};
+
+TEST_F(EngineContextJobTest, WithoutAJobTheOwnKernelAndTheSharedDefaultJobAnswer)
+{
+    EngineContext context(kernel_);
+    EXPECT_EQ(context.GetKernel(), kernel_);
+    EXPECT_EQ(context.GetSceneSlot(), &kernel_->currentScene);
+    EXPECT_EQ(&context.GetLogStream(), kernel_->logStream.Get());
+    RenderJob& shared = SharedDefaultRenderJob();
+    EXPECT_EQ(shared.running, 1);
+    EXPECT_EQ(context.GetStatusSlot(), &shared.partStatus);
+    EXPECT_EQ(context.GetProgressSlot(), &shared.progress);
+    EXPECT_EQ(context.GetNodeStatusSlot(), &shared.nodeStatus);
+    EXPECT_EQ(context.GetNodeTableSlot(), &shared.nodeTable);
+
+    // Camera and display come from the current scene, made on demand.
+    ObjectRef* display = context.GetDisplaySlot();
+    ASSERT_NE(display, nullptr);
+    Scene* scene = static_cast<Scene*>(kernel_->currentScene.Get());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(display, &scene->display);
+    EXPECT_EQ(context.GetCameraSlot(), &scene->activeCamera);
+
+    context.SetProgress(3, 0.5f);
+    context.SetJobRunning(0);
+    EXPECT_EQ(context.GetProgressValue(), nullptr);
+    String text("stale");
+    EXPECT_EQ(context.GetProgress(&text), 0.0f);
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_FALSE(shared.progress);
+    EXPECT_EQ(shared.running, 1);
+
+    EngineContext bare;
+    EXPECT_EQ(bare.GetSceneSlot(), nullptr);
+    EXPECT_EQ(bare.GetDisplaySlot(), nullptr);
+    EXPECT_EQ(&bare.GetLogStream(), &SharedNullLogStream());
+}
+
+TEST_F(EngineContextJobTest, AJobWithoutKernelMakesOneOnlyWhenAskedToLog)
+{
+    EngineContext context(kernel_);
+    context.EnsureProgressSlot();
+    ASSERT_TRUE(context.job);
+    EXPECT_EQ(context.GetKernel(), nullptr);
+    EXPECT_EQ(context.GetSceneSlot(), &context.job->scene);
+
+    EXPECT_EQ(&context.PeekLogStream(), &SharedNullLogStream());
+    EXPECT_FALSE(context.job->kernel);
+    LogStream& log = context.GetLogStream();
+    ASSERT_TRUE(context.job->kernel);
+    EXPECT_EQ(context.job->kernel->GetKind(), KindKernel);
+    EXPECT_EQ(&context.PeekLogStream(), &log);
+}
+
+TEST_F(EngineContextJobTest, ProgressGoesToTheJobsRecord)
+{
+    EngineContext context;
+    context.SetProgress(2, 0.25f);
+    Ref<ProgressRecord>* slot = context.EnsureProgressSlot();
+    EXPECT_EQ(context.GetProgressValue(), nullptr);  // the slot is filled by the caller
+    slot->InitNew(new ProgressRecord());
+    context.SetProgress(4, 0.25f);
+    context.SetProgressValue(0.5f);
+    EXPECT_EQ((*slot)->stage, 4u);
+    EXPECT_EQ(*context.GetProgressValue(), 0.5f);
+    String text;
+    EXPECT_EQ(context.GetProgress(&text), 0.5f);
+    EXPECT_TRUE(text == "50%");
+    context.SetProgressStage(ProgressRecord::kSynchronizing);
+    context.GetProgress(&text);
+    EXPECT_TRUE(text == "Synchronizing");
+    context.SetJobRunning(0);
+    EXPECT_EQ(context.job->running, 0);
+}
+
+TEST_F(EngineContextJobTest, PreparingAJobBindsTheSceneAndResetsTheRun)
+{
+    Scene& scene = static_cast<Scene&>(kernel_->EnsureCurrentScene());
+    scene.activeCamera.InitNew(new StandardCamera());
+    EngineContext context;
+    context.BindToKernel(kernel_);
+    context.job->running = 0;
+    context.job->deviceStop = 1;
+    context.job->nodeTable->role = NodeTable::RoleClient;
+    context.job->nodeTable->nodes.Append(NetworkNodeRecord{});
+    context.job->partStatus->enabled = 1;
+    context.job->progress->stage = 9;
+    Ref<NodeTable> table = context.job->nodeTable;
+
+    context.PrepareJobForScene(&kernel_->currentScene);
+    RenderJob& job = *context.job;
+    EXPECT_EQ(context.GetKernel(), kernel_);
+    EXPECT_EQ(job.scene.Get(), &scene);
+    EXPECT_EQ(job.display.Get(), scene.display.Get());
+    ASSERT_TRUE(job.camera);
+    EXPECT_NE(job.camera.Get(), scene.activeCamera.Get());
+    EXPECT_TRUE(job.camera->GetClassName() == "Standard Camera");
+    EXPECT_EQ(job.running, 1);
+    EXPECT_EQ(job.deviceStop, 0);
+    EXPECT_EQ(job.nodeTable.Get(), table.Get());
+    EXPECT_EQ(job.nodeTable->role, 0u);
+    EXPECT_EQ(job.nodeTable->nodes.Count(), 0u);
+    EXPECT_EQ(job.partStatus->enabled, 0);
+    EXPECT_EQ(job.partStatus->oneWords[1], 1u);
+    EXPECT_EQ(job.progress->stage, 0u);
+    EXPECT_EQ(job.nodeStatus->active, 1);
+
+    // An empty scene slot: the default scene's display and no camera.
+    EngineContext empty;
+    ObjectRef none;
+    empty.PrepareJobForScene(&none);
+    EXPECT_FALSE(empty.job->camera);
+    EXPECT_EQ(empty.job->display.Get(), SharedDefaultScene().display.Get());
+}
+
+TEST_F(EngineContextJobTest, DetachingKeepsTheStatusRecordsOnlyWhenAsked)
+{
+    EngineContext context;
+    context.BindToKernel(kernel_);
+    Ref<ProgressRecord> progress = context.job->progress;
+    Ref<NodeStatus> status = context.job->nodeStatus;
+    context.job->running = 0;
+
+    context.DetachJob(true);
+    ASSERT_TRUE(context.job);
+    EXPECT_EQ(context.job->progress.Get(), progress.Get());
+    EXPECT_EQ(context.job->nodeStatus.Get(), status.Get());
+    EXPECT_FALSE(context.job->kernel);
+    EXPECT_FALSE(context.job->scene);
+    EXPECT_EQ(context.job->running, 1);
+
+    context.DetachJob(false);
+    EXPECT_FALSE(context.job);
+    context.DetachJob(false);
+    EXPECT_FALSE(context.job);
+}
+
+TEST(PartStatusMapTest, StatesAreRecordedOnlyWhileEnabled)
+{
+    PartStatusMap map;
+    ASSERT_TRUE(map.SizeGrid(4, 3));
+    EXPECT_FALSE(map.SetState(1, 2, 1));
+    map.enabled = 1;
+    Film film;
+    map.film = &film;
+    EXPECT_TRUE(map.SetState(1, 2, 2));
+    EXPECT_TRUE(map.SetState(3, 0, 3));
+    EXPECT_FALSE(map.SetState(4, 0, 1));
+    EXPECT_FALSE(map.SetState(0, 3, 1));
+    EXPECT_EQ(map.GetState(1, 2), 2);
+    EXPECT_EQ(map.stateCounts[2].load(), 1u);
+    EXPECT_NE(film.updateBits & Film::kNetworkPartMerged, 0);
+    map.Reset();
+    EXPECT_EQ(map.GetState(1, 2), 0);
+    EXPECT_EQ(map.stateCounts[2].load(), 0u);
+    EXPECT_EQ(map.film, nullptr);
+}
+
+}  // namespace
+}  // namespace mireo
