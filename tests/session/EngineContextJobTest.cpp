@@ -32,7 +32,8 @@ TEST_F(EngineContextJobTest, WithoutAJobTheOwnKernelAndTheSharedDefaultJobAnswer
     EngineContext context(kernel_);
     EXPECT_EQ(context.GetKernel(), kernel_);
     EXPECT_EQ(context.GetSceneSlot(), &kernel_->currentScene);
-    EXPECT_EQ(&context.GetLogStream(), kernel_->logStream.Get());
+    LogStream& log = context.GetLogStream();
+    EXPECT_EQ(&log, kernel_->logStream.Get());
     RenderJob& shared = SharedDefaultRenderJob();
     EXPECT_EQ(shared.running, 1);
     EXPECT_EQ(context.GetStatusSlot(), &shared.partStatus);
