@@ -1,6 +1,7 @@
 #include "session/EngineContext.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "accel/Environment.h"
 #include "core/object/Camera.h"
@@ -8,6 +9,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/LogStream.h"
 #include "scene/Scene.h"
+#include "session/Display.h"
 #include "shading/RaySegment.h"
 
 namespace mireo {
@@ -244,6 +246,92 @@ void EngineContext::DetachJob(bool keep)
         job->nodeTable = old->nodeTable;
     }
 }
+namespace {
+
+// Film position of a point seen by a camera at the point's time.
+void ProjectWithCamera(float out[2], const ProjectionPoint& point, const Object* cameraObject)
+{
+    out[0] = out[1] = 0.0f;
+    if (cameraObject == nullptr || cameraObject->GetKind() != KindCamera ||
+        typeid(*cameraObject) == typeid(Camera)) {
+        return;
+    }
+    const Camera& camera = static_cast<const Camera&>(*cameraObject);
+    const float position[3] = {float(point.position[0]), float(point.position[1]), float(point.position[2])};
+    Frame frame;
+    camera.GetFrameAtTime(frame, point.time);
+    float projected[2];
+    if (camera.ProjectPointInSection(position, frame, projected)) {
+        out[0] = projected[0];
+        out[1] = projected[1];
+    }
+}
+
+}  // namespace
+
+void EngineContext::ProjectPoint(float out[2], const ProjectionPoint& point)
+{
+    ObjectRef* slot = GetCameraSlot();
+    const Object* camera = slot != nullptr && *slot ? slot->Get() : &SharedDefaultCamera();
+    ProjectWithCamera(out, point, camera);
+}
+
+void EngineContext::ProjectPointInSection(float out[2], const ProjectionPoint& point,
+                                          const ProjectionSection& section)
+{
+    const Object* camera = section.camera.Get();
+    if (point.sections != nullptr && section.index < point.sectionCount &&
+        point.sections[section.index].useCount >= 2) {
+        camera = point.sections[section.index].camera.Get();
+    }
+    ProjectWithCamera(out, point, camera);
+}
+
+void EngineContext::EnsureDisplay()
+{
+    ObjectRef* displaySlot = GetDisplaySlot();
+    if (displaySlot == nullptr) {
+        return;
+    }
+    if (!*displaySlot) {
+        displaySlot->InitNew(new Display());
+    }
+    ObjectRef* cameraSlot = GetCameraSlot();
+    ObjectRef* sceneSlot = GetSceneSlot();
+    if (sceneSlot != nullptr && !*sceneSlot) {
+        sceneSlot->InitNew(new Scene());
+    }
+    if ((*displaySlot)->GetKind() != KindDisplay) {
+        return;
+    }
+    Display& display = static_cast<Display&>(**displaySlot);
+    const Object* cameraObject = cameraSlot != nullptr && *cameraSlot ? cameraSlot->Get() : &SharedDefaultCamera();
+    if (cameraObject->GetKind() != KindCamera) {
+        return;
+    }
+    const Camera& camera = static_cast<const Camera&>(*cameraObject);
+    const float shutter = camera.ShutterTime();
+    display.shutterSpeed = shutter > 0.0f ? 1.0f / shutter : 250.0f;
+    const float fNumber = camera.FNumber();
+    display.fNumber = fNumber != 0.0f ? fNumber : 5.6f;
+    display.focusDistance = camera.FocusDistance();
+}
+
+void EngineContext::RefreshSceneFrame()
+{
+    ObjectRef* slot = GetSceneSlot();
+    if (slot == nullptr) {
+        return;
+    }
+    if (!*slot) {
+        slot->InitNew(new Scene());
+    }
+    Scene* scene = SceneIn(*slot);
+    if (scene != nullptr) {
+        scene->SetCurrentFrame(scene->currentFrame, GetKernel());
+    }
+}
+
 bool EngineContext::ApplyAutoFocus(float time)
 {
     ObjectRef* cameraSlot = GetCameraSlot();

@@ -5,6 +5,8 @@
 // current scene without a job, and on the shared default job for the
 // per-job objects; no accessor fails.
 
+#include <cstdint>
+
 #include "core/foundation/String.h"
 #include "core/object/ObjectRef.h"
 #include "core/object/Ref.h"
@@ -14,6 +16,25 @@ namespace mireo {
 
 class Kernel;
 class LogStream;
+
+// A world point an engine projects onto the film: its position, its time
+// and the camera sections it may carry (each with a use count and a camera).
+struct CameraSectionUse {
+    uint16_t useCount = 0;
+    ObjectRef camera;
+};
+struct ProjectionPoint {
+    double position[3] = {0.0, 0.0, 0.0};
+    float time = 0.0f;
+    const CameraSectionUse* sections = nullptr;
+    uint32_t sectionCount = 0;
+};
+// The section a projection goes through: an index into the point's
+// sections, and the camera used when that entry does not apply.
+struct ProjectionSection {
+    uint32_t index = 0;
+    ObjectRef camera;
+};
 
 class EngineContext {
 public:
@@ -68,6 +89,20 @@ public:
     // Drops the job. With keep the context gets a fresh job that shares the
     // old one's part states, progress and network records.
     void DetachJob(bool keep);
+
+    // Normalised film position (0 to 1 across the film) of the point seen
+    // by the render camera at the point's time; (0, 0) when the camera is a
+    // base camera or the point does not project.
+    virtual void ProjectPoint(float out[2], const ProjectionPoint& point);
+    // The same through a section: the point's own section entry when it is
+    // used twice or more, else the section's camera.
+    virtual void ProjectPointInSection(float out[2], const ProjectionPoint& point, const ProjectionSection& section);
+    // The display takes the render camera's exposure (shutter speed, f-number
+    // and focus distance) at the scene's time; the display and the scene are
+    // made when missing.
+    void EnsureDisplay();
+    // Moves the scene (made when missing) to its own current frame.
+    void RefreshSceneFrame();
 
     // Focuses the render camera on the surface along its viewing axis; true
     // when the camera has auto-focus on and something was hit. An empty

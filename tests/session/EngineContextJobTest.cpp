@@ -9,6 +9,7 @@
 #include "kernel/LogStream.h"
 #include "scene/Scene.h"
 #include "scene/StandardCamera.h"
+#include "session/Display.h"
 #include "session/EngineContext.h"
 #include "session/Film.h"
 
@@ -161,6 +162,86 @@ TEST_F(EngineContextJobTest, DetachingKeepsTheStatusRecordsOnlyWhenAsked)
     EXPECT_FALSE(context.job);
     context.DetachJob(false);
     EXPECT_FALSE(context.job);
+}
+
+TEST_F(EngineContextJobTest, ProjectionsNeedACameraThatProjects)
+{
+    ProjectionPoint point;
+    point.position[2] = -5.0;
+    float out[2] = {9.0f, 9.0f};
+
+    // No camera anywhere: the default base camera answers (0, 0).
+    EngineContext bare;
+    bare.ProjectPoint(out, point);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(out[1], 0.0f);
+
+    EngineContext context;
+    context.job.InitNew(new RenderJob());
+    context.job->camera.InitNew(new StandardCamera());
+    StandardCamera& camera = static_cast<StandardCamera&>(*context.job->camera);
+    Frame frame = camera.GetFrame();
+    float centre[3];
+    for (int i = 0; i < 3; ++i) {
+        centre[i] = frame.origin[i] + 5.0f * frame.axisZ[i];
+        point.position[i] = double(centre[i]);
+    }
+    context.ProjectPoint(out, point);
+    float expected[2] = {0.0f, 0.0f};
+    ASSERT_TRUE(camera.ProjectPointInSection(centre, frame, expected));
+    EXPECT_FLOAT_EQ(out[0], expected[0]);
+    EXPECT_FLOAT_EQ(out[1], expected[1]);
+    EXPECT_GT(out[0], 0.0f);
+
+    // Behind the camera nothing projects.
+    for (int i = 0; i < 3; ++i) {
+        point.position[i] = double(frame.origin[i] - 5.0f * frame.axisZ[i]);
+    }
+    context.ProjectPoint(out, point);
+    EXPECT_EQ(out[0], 0.0f);
+
+    // Sections: the point's own entry only when it is used twice or more.
+    for (int i = 0; i < 3; ++i) {
+        point.position[i] = double(centre[i]);
+    }
+    CameraSectionUse uses[1];
+    uses[0].camera = context.job->camera;
+    uses[0].useCount = 1;
+    point.sections = uses;
+    point.sectionCount = 1;
+    ProjectionSection section;
+    section.index = 0;
+    context.ProjectPointInSection(out, point, section);
+    EXPECT_EQ(out[0], 0.0f);  // the section's own camera is empty
+    uses[0].useCount = 2;
+    context.ProjectPointInSection(out, point, section);
+    EXPECT_FLOAT_EQ(out[0], expected[0]);
+}
+
+TEST_F(EngineContextJobTest, TheDisplayTakesTheCamerasExposure)
+{
+    EngineContext context(kernel_);
+    Scene& scene = static_cast<Scene&>(kernel_->EnsureCurrentScene());
+    scene.display.Release();
+    scene.activeCamera.InitNew(new StandardCamera());
+    Camera& camera = static_cast<Camera&>(*scene.activeCamera);
+    camera.SetShutterTime(0.01f);
+    context.EnsureDisplay();
+    ASSERT_TRUE(scene.display);
+    const Display& display = static_cast<const Display&>(*scene.display);
+    EXPECT_FLOAT_EQ(display.shutterSpeed, 100.0f);
+    EXPECT_FLOAT_EQ(display.fNumber, camera.FNumber() != 0.0f ? camera.FNumber() : 5.6f);
+
+    // A job without a camera uses the default base camera's answers.
+    EngineContext jobContext;
+    jobContext.job.InitNew(new RenderJob());
+    jobContext.EnsureDisplay();
+    ASSERT_TRUE(jobContext.job->display);
+    EXPECT_EQ(static_cast<const Display&>(*jobContext.job->display).shutterSpeed, 250.0f);
+    EXPECT_TRUE(jobContext.job->scene);
+
+    jobContext.RefreshSceneFrame();
+    EXPECT_TRUE(jobContext.job->scene);
 }
 
 TEST(PartStatusMapTest, StatesAreRecordedOnlyWhileEnabled)
