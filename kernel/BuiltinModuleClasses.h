@@ -24,10 +24,12 @@
 #include "scene/AnimationCamera.h"
 #include "scene/Appearance.h"
 #include "scene/ComplexMotion.h"
+#include "scene/DiffuseLight.h"
 #include "scene/GlobalSettings.h"
 #include "scene/InterpolatedMotion.h"
 #include "scene/InterpolatedValue.h"
 #include "scene/Light.h"
+#include "scene/OmniLight.h"
 #include "scene/Scene.h"
 #include "scene/SkySettings.h"
 #include "scene/Sphere.h"
@@ -106,8 +108,10 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     // "Physically Layered Material" 1687,
     MIREO_BUILTIN_MODULE(MetaMaterial, KindMaterial, "Meta Material", "$Revision: 1112 $", false),
     // "Material Instance" 209 (K).
-    // Emittances: "Omni Light" 1236, "Diffuse Light" 1236, "Spot Light" 1236, "Projector Light" 1236,
-    // "IES Light" 1527, "Sky Portal Light" 132 (K).
+    // Emittances:
+    MIREO_BUILTIN_MODULE(OmniLight, KindEmittance, OmniLight::kClassName, OmniLight::kRevision, false),
+    MIREO_BUILTIN_MODULE(DiffuseLight, KindEmittance, DiffuseLight::kClassName, DiffuseLight::kRevision, false),
+    // "Spot Light" 1236, "Projector Light" 1236, "IES Light" 1527, "Sky Portal Light" 132 (K).
     // Media: "Standard Medium" 1687 (K).
     // Intersection modifiers: "Bump Mapping" 948, "Normal Mapping" 948, "Bevel Mapping" 433,
     // "Combined Intersection Modifier" 948.

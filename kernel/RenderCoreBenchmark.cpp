@@ -250,7 +250,7 @@ bool Kernel::BenchmarkSurfaceSampling(Environment& environment, uint32_t count, 
         if (appearance != nullptr) {
             auto* emittance = ObjectAs<Emittance>(appearance->emittance, KindEmittance);
             if (HasClassOfItsOwn<Emittance>(emittance)) {
-                emittance->GetEmitterSlot();
+                emittance->GetEmitter();
             }
         }
         SurfaceParameters at;

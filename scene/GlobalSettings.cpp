@@ -3,9 +3,109 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/object/MediumObject.h"
 #include "scene/Appearance.h"
 
 namespace mireo {
+
+namespace {
+
+constexpr const char* kMediumPath = "./Medium/";
+
+// The name the medium slot goes by; an empty slot is named as the base
+// medium that Message puts there first.
+String MediumName(const ObjectRef& medium)
+{
+    return medium ? medium->GetName() : String("Medium");
+}
+
+}  // namespace
+
+void GlobalSettings::Clone(ObjectRef& out) const
+{
+    out.Release();
+    auto* copy = new GlobalSettings(*this);
+    copy->SetRevisionCounter(GetRevisionCounter());
+    copy->medium.Release();
+    if (medium) {
+        medium->Clone(copy->medium);
+    }
+    copy->mediumAppearance.Release();
+    copy->mediumAppearance.InitNew(new Appearance());
+    out.InitNew(copy);
+}
+
+String GlobalSettings::GetChildName(uint32_t index) const
+{
+    return index == 0 ? String::Concat(String(kMediumPath), MediumName(medium)) : String();
+}
+
+ObjectRef* GlobalSettings::SetChildByName(const String&, const ObjectRef& newReference, ObjectKind)
+{
+    if (!newReference || newReference->GetKind() != KindMedium) {
+        return nullptr;
+    }
+    medium = newReference;
+    return &medium;
+}
+
+StringArray GlobalSettings::GetMessageNames(ObjectStack* stack)
+{
+    const String name = MediumName(medium);
+    const String prefix = String::Concat(String::Concat(String(kMediumPath), name), String("/"));
+    StringArray out;
+    StringArray classes;
+    if (stack != nullptr && mediumClasses_.list != nullptr && mediumClasses_.list(stack, classes)) {
+        for (const String& className : classes) {
+            if (!(className == name)) {
+                out.Append(String::Concat(String::Concat(prefix, String("Set ")), className));
+            }
+        }
+    }
+    out.Append(String::Concat(prefix, String("Reset")));
+    return out;
+}
+
+bool GlobalSettings::Message(const String& text, ObjectStack* stack)
+{
+    if (!text.StartsWith(kMediumPath)) {
+        return false;
+    }
+    const char* rest = text.GetText() + 9;
+    const char* slash = rest;
+    while (*slash != '\0' && *slash != '/') {
+        ++slash;
+    }
+    if (*slash != '/') {
+        return false;
+    }
+    const String name(rest, uint32_t(slash - rest));
+    const String command(slash + 1);
+    const bool set = command.StartsWith("Set ");
+    if (!set && !(command == "Reset")) {
+        return false;
+    }
+    if (set && (stack == nullptr || mediumClasses_.create == nullptr)) {
+        return false;
+    }
+    if (!medium) {
+        medium.InitNew(new MediumObject());
+    }
+    if (!(medium->GetName() == name)) {
+        return false;
+    }
+    if (!set) {
+        medium.Release();
+        return true;
+    }
+    Object* created = mediumClasses_.create(stack, String(command.GetText() + 4));
+    if (created == nullptr) {
+        return false;
+    }
+    medium.Release();
+    medium.InitNew(created);
+    return true;
+}
 
 void GlobalSettings::Reset()
 {
@@ -26,7 +126,15 @@ void GlobalSettings::Reset()
     medium.Release();
     if (!mediumAppearance) {
         mediumAppearance.InitNew(new Appearance());
+    } else if (mediumAppearance->GetKind() == KindAppearance) {
+        static_cast<Appearance&>(*mediumAppearance) = Appearance();
     }
+    frame = Frame::Identity;
+    skyPortal = 0;
+    for (uint32_t i = 0; i < ImageMapCount; ++i) {
+        mapAlphaChannel[i] = false;
+    }
+    illuminationAverage[0] = illuminationAverage[1] = illuminationAverage[2] = 0.0f;
     indexOfRefraction = 1.0f;
     linearWorkflow = true;
     lightFlag = false;

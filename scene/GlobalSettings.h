@@ -14,21 +14,60 @@
 
 namespace mireo {
 
+struct Spectrum;
+
+// Placements of an environment image: screen placements (background only)
+// and direction mappings.
+enum MapWrapping : uint32_t {
+    WrapCenter = 0,
+    WrapTile = 1,
+    WrapFit = 2,
+    WrapAngularProbe = 3,
+    WrapHemispherical = 4,
+    WrapSpherical = 5,
+};
+
+// The medium classes of the module registry that a context reaches; the
+// layer that owns the registry installs them at start-up.
+struct GlobalSettingsMediumClasses {
+    // False without a registry.
+    bool (*list)(ObjectStack* stack, StringArray& out) = nullptr;
+    // A new medium of the class, or null.
+    Object* (*create)(ObjectStack* stack, const String& className) = nullptr;
+};
+
 class GlobalSettings : public Object {
 public:
     enum ImageMap : uint32_t { Illumination, Reflection, Refraction, Background, ImageMapCount };
+    // Every environment-image texel that becomes radiance is scaled by this
+    // (the dome colour is not).
+    static constexpr float kImageMapScale = 20.546999f;
+    // Scattering-event bits of the vertex a ray leaves: reflections, transmissions.
+    static constexpr uint32_t kReflectionEventMask = 0x2A;
+    static constexpr uint32_t kTransmissionEventMask = 0x54;
 
     GlobalSettings() = default;
 
     ObjectKind GetKind() const override { return KindGlobalSettings; }
 
-    // The same label, revision and settings; references shared.
-    void Clone(ObjectRef& out) const override
-    {
-        auto* copy = new GlobalSettings(*this);
-        copy->SetRevisionCounter(GetRevisionCounter());
-        out.ResetNew(copy);
-    }
+    // The settings with the map images shared, the medium cloned and a new
+    // medium appearance.
+    void Clone(ObjectRef& out) const override;
+    // The global medium is the one child ("./Medium/<name>").
+    uint32_t GetChildCount() const override { return 1; }
+    const ObjectRef* GetChildSlotConst(uint32_t index) const override { return index == 0 ? &medium : nullptr; }
+    ObjectRef* GetChildSlot(uint32_t index) override { return index == 0 ? &medium : nullptr; }
+    String GetChildName(uint32_t index) const override;
+    // Takes a medium (kind 20) whatever the name; refuses anything else.
+    ObjectRef* SetChildByName(const String& name, const ObjectRef& newReference, ObjectKind kind) override;
+    // "./Medium/<name>/Set <class>" for every other medium class the context's
+    // registry lists, then "./Medium/<name>/Reset".
+    StringArray GetMessageNames(ObjectStack* stack) override;
+    bool Message(const String& text, ObjectStack* stack) override;
+
+    using MediumClasses = GlobalSettingsMediumClasses;
+    static void InstallMediumClasses(const MediumClasses& classes) { mediumClasses_ = classes; }
+
     // The label, one more revision, then every member (references shared).
     GlobalSettings& CopyAssign(const GlobalSettings& source)
     {
@@ -41,8 +80,36 @@ public:
 
     // Makes the global medium appearance and medium when missing, gives the
     // appearance a render-time copy of the medium and a render-time material
-    // whose BSDF weight is the index of refraction.
+    // whose BSDF weight is the index of refraction; refreshes the physical
+    // sky and the illumination map's average colour.
     void PrepareForRender();
+
+    // Evaluation for rays that leave the scene (world directions of unit
+    // length). Only reads the settings: render threads call these at once.
+    // The radiance the environment sends back along a direction.
+    void EvaluateIllumination(const float direction[3], Spectrum& out) const;
+    // The same for a ray that left a scattering event with these flags; an
+    // enabled reflection or refraction map replaces the illumination, blended
+    // by the weight of the illumination (0 to 1).
+    void EvaluateForRay(const float direction[3], uint32_t flags, float blend, Spectrum& out) const;
+    // One environment-image lookup: Spherical, Hemispherical or Angular
+    // Probe placement turned by rotation degrees about the sky's z axis,
+    // scaled by intensity x kImageMapScale; black for other wrappings.
+    void LookupImageMap(const float direction[3], uint32_t wrapping, float rotation, ImageMap map, float intensity,
+                        Spectrum& out) const;
+    // The background RGB at image position (x, y) of a width x height
+    // image: "Center", "Tile" or "Fit" placement of the background map, else
+    // the background colour; scaled by the background intensity x kImageMapScale.
+    void EvaluateBackground(float out[3], float x, float y, uint32_t width, uint32_t height) const;
+    // One colour that stands for the whole environment.
+    void GetEnvironmentColor(float out[3]) const;
+    // Recomputes illuminationAverage from the illumination map's store.
+    void ComputeIlluminationAverage();
+    // The background colour in the form the workflow asks for.
+    const float* WorkflowBackgroundColor() const { return linearWorkflow ? linearBackgroundColor : backgroundColor; }
+    // Colour of the map's image at (u, v) by its store: RGBE, float RGB,
+    // single channel, 8-bit RGB; bilinear; black without an image.
+    void SampleMap(ImageMap map, float out[3], float u, float v, bool repeatU, bool repeatV) const;
 
     Frame frame = Frame::Identity;
     BitmapEvaluator maps[ImageMapCount];
@@ -105,6 +172,10 @@ public:
     bool mapEnabled[ImageMapCount] = {false, false, false, false};
     float intensity[ImageMapCount] = {1.0f, 1.0f, 1.0f, 1.0f};
     float rotation[ImageMapCount] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // "Alpha Channel" of each map: read its single-channel store.
+    bool mapAlphaChannel[ImageMapCount] = {false, false, false, false};
+    // The illumination map's average colour, kept by PrepareForRender.
+    float illuminationAverage[3] = {0.0f, 0.0f, 0.0f};
     float backgroundColor[3] = {0.0f, 0.0f, 0.0f};
     float linearBackgroundColor[3] = {0.0f, 0.0f, 0.0f};
     bool linearWorkflow = true;
@@ -114,7 +185,16 @@ public:
     String location;
     uint16_t lightBufferIndex = 0;
     uint16_t secondIndex = 0;
+
+private:
+    static inline MediumClasses mediumClasses_;
 };
+
+// The scale of environment-image texels, for callers that undo it.
+inline float GetImageMapScale()
+{
+    return GlobalSettings::kImageMapScale;
+}
 
 // The home view of a reference frame (the sky frame): turned from it by
 // -90, -135 and -45 degrees and placed 10 units back along its viewing axis.

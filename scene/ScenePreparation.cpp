@@ -12,7 +12,7 @@
 #include "core/object/Model.h"
 #include "core/object/Surface.h"
 #include "scene/Appearance.h"
-#include "scene/Emitter.h"
+#include "core/object/Emitter.h"
 #include "scene/Light.h"
 #include "scene/Scene.h"
 #include "scene/SceneReferences.h"
@@ -150,8 +150,8 @@ bool HasVisibleSkyPortal(const Environment& environment)
         if (!emittance || emittance->GetKind() != KindEmittance) {
             continue;
         }
-        const Emitter* emitter = static_cast<const Emittance&>(*emittance).GetEmitterSlotConst();
-        if (emitter != nullptr && emitter->EmitterType() == Emitter::kSkyPortal) {
+        const Emitter* emitter = static_cast<const Emittance&>(*emittance).GetEmitterConst();
+        if (emitter != nullptr && emitter->GetEmitterType() == Emitter::kSkyPortal) {
             return true;
         }
     }
@@ -162,6 +162,8 @@ bool HasVisibleSkyPortal(const Environment& environment)
 
 void GlobalSettings::PrepareForRender()
 {
+    physicalSky.Update();
+    ComputeIlluminationAverage();
     if (!mediumAppearance) {
         mediumAppearance.InitNew(new Appearance());
     }

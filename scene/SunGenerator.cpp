@@ -168,7 +168,7 @@ int32_t GenerateSun(Scene& scene, Kernel* kernel, float longitude, float latitud
         input.hour = hour;
         input.minute = minute;
         input.second = second;
-        input.request = 0xfffe;
+        input.functionMask = 0xfffe;
         input.aspect = 0.0f;
         input.latitude = latitude;
         input.longitude = longitude;

@@ -193,12 +193,12 @@ String TemplateLight::GetUiItemName(uint32_t group, uint32_t entry) const
     return components_.GetUiItemName(object, object.GetUiItem(int32_t(group), int32_t(entry)));
 }
 
-const Emitter* TemplateLight::GetEmitterSlotConst() const
+const Emitter* TemplateLight::GetEmitterConst() const
 {
     return this;
 }
 
-Emitter* TemplateLight::GetEmitterSlot()
+Emitter* TemplateLight::GetEmitter()
 {
     return this;
 }

@@ -54,8 +54,8 @@ public:
     UiItemFlags GetUiItemFlags(uint32_t group, uint32_t entry) const override;
     String GetUiItemName(uint32_t group, uint32_t entry) const override;
 
-    const Emitter* GetEmitterSlotConst() const override;
-    Emitter* GetEmitterSlot() override;
+    const Emitter* GetEmitterConst() const override;
+    Emitter* GetEmitter() override;
     uint32_t GetTextureLinkCount() const override;
     ObjectRef* GetTextureLink(uint32_t index) override;
     // The render-time evaluator of component index; null past the count.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "scene/Emitter.h"
+#include "core/object/Emitter.h"
 
 namespace mireo {
 
@@ -16,11 +16,10 @@ public:
 
     TemplateLightEmitter() = default;
 
-    uint32_t EmitterType() const override { return kType; }
-    bool IsPointSource() const override { return false; }
+    uint32_t GetEmitterType() const override { return kType; }
     // Also for -0.0.
     bool IsBlack() const override { return intensity == 0.0f; }
-    float PowerToIntensityFactor() const override { return 1.0f; }
+    float GetPowerToIntensityFactor() const override { return 1.0f; }
 };
 
 }  // namespace mireo

@@ -12,6 +12,14 @@ ConstantTexture* ConstantTexture::FromRGB(const float rgb[3])
 ConstantTexture::~ConstantTexture() = default;
 
 String ConstantTexture::GetClassName() const { return String(kClassName); }
+
+void ConstantTexture::Clone(ObjectRef& out) const
+{
+    out.Release();
+    if (auto* copy = new (std::nothrow) ConstantTexture(*this)) {
+        out.InitNew(copy);
+    }
+}
 const TextureEvaluator* ConstantTexture::GetEvaluatorConst() const { return &evaluator_; }
 TextureEvaluator* ConstantTexture::GetEvaluator() { return &evaluator_; }
 

@@ -18,6 +18,8 @@ public:
     ~ConstantTexture() override;
 
     String GetClassName() const override;
+    // The label and the colour.
+    void Clone(ObjectRef& out) const override;
     const TextureEvaluator* GetEvaluatorConst() const override;
     TextureEvaluator* GetEvaluator() override;
 

@@ -1,5 +1,7 @@
 #include "core/object/MediumObject.h"
 
+#include <typeinfo>
+
 #include <cmath>
 
 #include "core/foundation/Spectrum.h"
@@ -30,6 +32,14 @@ bool MediumObject::IsEmpty() const
 void MediumObject::Duplicate(ObjectRef& out) const
 {
     DuplicateUnlessEmpty(*this, out);
+}
+
+void MediumObject::Clone(ObjectRef& out) const
+{
+    out.Release();
+    if (typeid(*this) == typeid(MediumObject)) {
+        out.InitNew(new MediumObject(*this));
+    }
 }
 
 bool MediumObject::Transmittance(const double a[3], const double b[3], const QueryContext*, Spectrum& out) const

@@ -23,6 +23,8 @@ public:
     // (a NaN is not zero) and no absorption spectrum.
     bool IsEmpty() const override;
     void Duplicate(ObjectRef& out) const override;
+    // A copy of the base medium (a spectral absorption is shared).
+    void Clone(ObjectRef& out) const override;
 
     // Eight-band absorption transmittance between two points; false (out
     // untouched) when the absorption switch is off.

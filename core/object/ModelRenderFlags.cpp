@@ -7,7 +7,7 @@
 #include "core/object/Model.h"
 #include "core/object/ShapeModifier.h"
 #include "scene/Appearance.h"
-#include "scene/Emitter.h"
+#include "core/object/Emitter.h"
 #include "shading/BSDF.h"
 
 namespace mireo {
@@ -49,7 +49,7 @@ uint32_t Model::UpdateRenderFlags(uint32_t engineFlags)
     SetBit(flags, kTransmissive, (b & 0x14u) != 0);
 
     const auto* emittance = dynamic_cast<const Emittance*>(a.renderEmittance.Get());
-    const Emitter* emitter = emittance != nullptr ? emittance->GetEmitterSlotConst() : nullptr;
+    const Emitter* emitter = emittance != nullptr ? emittance->GetEmitterConst() : nullptr;
     if (emitter == nullptr) {
         emitter = &SharedDefaultEmitter();
     }

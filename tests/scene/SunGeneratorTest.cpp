@@ -60,7 +60,7 @@ SunPositionInput Input(int y, int mo, int d, int h, int mi, int s, float lat, fl
     in.Init();
     in.year = y, in.month = mo, in.day = d, in.hour = h, in.minute = mi, in.second = s;
     in.latitude = lat, in.longitude = lon, in.timeZone = tz;
-    in.request = 0xfffe;
+    in.functionMask = 0xfffe;
     in.pressure = 1006.0f, in.temperature = 27.0f, in.aspect = 0.0f;
     return in;
 }
@@ -86,6 +86,8 @@ const SolarCase kSolarCases[] = {
     {"Greenwich June solstice noon", 2020, 6, 20, 12, 2, 51.4769f, 0.0f, 0.0f, 61.96, 180.0},
     {"Greenwich December solstice noon", 2020, 12, 21, 11, 58, 51.4769f, 0.0f, 0.0f, 15.12, 180.0},
     {"Equator March equinox noon", 2021, 3, 20, 12, 7, 0.0f, 0.0f, 0.0f, 89.9, -1.0},
+    {"Greenwich March equinox noon", 2021, 3, 20, 12, 7, 51.4769f, 0.0f, 0.0f, 38.58, 180.0},
+    {"Sydney September equinox noon", 2021, 9, 22, 11, 48, -33.87f, 151.21f, 10.0f, 55.86, 0.0},
     {"Sydney December solstice noon", 2020, 12, 21, 11, 53, -33.87f, 151.21f, 10.0f, 79.57, 0.0},
     {"Tropic of Cancer June solstice noon, local time", 2020, 6, 20, 12, 2, 23.44f, 15.0f, 1.0f, 90.0, -1.0},
 };
@@ -138,7 +140,7 @@ TEST(SunPosition, RejectsOutOfRangeInputs)
     auto base = [] { return Input(2020, 6, 21, 12, 0, 0, 45.0f, 10.0f, 1.0f); };
     Bad cases[] = {{base(), SunPositionInput::BadYear},        {base(), SunPositionInput::BadMonth},
                    {base(), SunPositionInput::BadDay},         {base(), SunPositionInput::BadHour},
-                   {base(), SunPositionInput::BadHour24Minute}, {base(), SunPositionInput::BadTimeZone},
+                   {base(), SunPositionInput::BadHour | SunPositionInput::BadMinute}, {base(), SunPositionInput::BadTimeZone},
                    {base(), SunPositionInput::BadLongitude},   {base(), SunPositionInput::BadLatitude},
                    {base(), SunPositionInput::BadSecond}};
     cases[0].in.year = 1949;
@@ -158,6 +160,75 @@ TEST(SunPosition, RejectsOutOfRangeInputs)
     SunPositionInput edge = base();
     edge.year = 2050, edge.day = 31, edge.month = 2, edge.hour = 24, edge.minute = 0;
     EXPECT_EQ(ComputeSunPosition(edge), 0u);  // the day is not checked against the month
+}
+
+TEST(SunPosition, InitLeavesSentinelsThatFailValidation)
+{
+    SunPositionInput in;
+    in.Init();
+    EXPECT_EQ(in.functionMask, 0xFFFFu);
+    // Year, day number, hour, minute, second, time zone, latitude, longitude.
+    EXPECT_EQ(ComputeSunPosition(in), 1785u);
+    in.functionMask = 0xFFFE;  // month and day are tested instead of the day number
+    EXPECT_EQ(ComputeSunPosition(in), 1785u - 8u + 2u + 4u);
+    in.functionMask = SunPositionInput::Azimuth;  // no geometry: nothing to validate
+    EXPECT_EQ(ComputeSunPosition(in), 0u);
+}
+
+TEST(SunPosition, DayNumbersFollowTheGregorianCalendar)
+{
+    struct Case {
+        int32_t day, month, year, dayOfYear;
+    };
+    const Case cases[] = {
+        {1, 1, 2021, 1}, {1, 3, 2000, 61}, {1, 3, 1900, 60}, {1, 3, 2100, 60}, {31, 12, 2020, 366}, {1, 3, 2021, 60},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DayOfYear(c.day, c.month, c.year), c.dayOfYear) << c.year << "-" << c.month;
+    }
+    struct Back {
+        int32_t year, dayOfYear, month, day;
+    };
+    const Back back[] = {{2020, 60, 2, 29}, {2021, 60, 3, 1}, {2021, 1, 1, 1}, {2020, 366, 12, 31}};
+    for (const Back& b : back) {
+        SunPositionInput in = Input(b.year, 1, 1, 12, 0, 0, 45.0f, 0.0f, 0.0f);
+        in.functionMask = 0xFFFF;
+        in.dayOfYear = b.dayOfYear;
+        ASSERT_EQ(ComputeSunPosition(in), 0u);
+        EXPECT_EQ(in.month, b.month) << b.dayOfYear;
+        EXPECT_EQ(in.day, b.day) << b.dayOfYear;
+    }
+}
+
+TEST(SunPosition, PolarDayAndNightAndTheSunFarBelow)
+{
+    SunPositionInput summer = Input(2021, 6, 21, 12, 0, 0, 80.0f, 0.0f, 0.0f);
+    ASSERT_EQ(ComputeSunPosition(summer), 0u);
+    EXPECT_EQ(summer.sunsetHourAngle, 180.0f);
+    EXPECT_EQ(summer.sunrise, -SunPositionInput::kNoSunrise);
+    EXPECT_EQ(summer.sunset, SunPositionInput::kNoSunrise);
+
+    SunPositionInput winter = Input(2021, 12, 21, 0, 0, 0, 80.0f, 0.0f, 0.0f);
+    ASSERT_EQ(ComputeSunPosition(winter), 0u);
+    EXPECT_EQ(winter.sunsetHourAngle, 0.0f);
+    EXPECT_EQ(winter.sunrise, SunPositionInput::kNoSunrise);
+    EXPECT_EQ(winter.zenithExtraterrestrial, 99.0f);
+    EXPECT_GE(winter.elevationRefracted, -9.0f);
+    EXPECT_EQ(winter.airMass, -1.0f);
+    EXPECT_EQ(winter.extraterrestrialNormal, 0.0f);
+
+    // Mid-latitude equinox: sunrise and sunset about 12 hours apart, around noon.
+    SunPositionInput equinox = Input(2021, 3, 20, 12, 0, 0, 45.0f, 0.0f, 0.0f);
+    ASSERT_EQ(ComputeSunPosition(equinox), 0u);
+    EXPECT_NEAR(equinox.sunset - equinox.sunrise, 720.0f, 5.0f);
+    EXPECT_NEAR(0.5f * (equinox.sunset + equinox.sunrise), 720.0f, 10.0f);
+    EXPECT_GT(equinox.airMass, 1.0f);
+    EXPECT_NEAR(equinox.extraterrestrialHorizontal, equinox.extraterrestrialNormal * equinox.cosZenith, 0.01f);
+
+    // At the pole the azimuth stays south.
+    SunPositionInput pole = Input(2021, 6, 21, 6, 0, 0, 90.0f, 0.0f, 0.0f);
+    ASSERT_EQ(ComputeSunPosition(pole), 0u);
+    EXPECT_EQ(pole.azimuth, 180.0f);
 }
 
 TEST(FrameDirections, MakeFrameFromPositionAndDirectionPicksTheXAxisRule)

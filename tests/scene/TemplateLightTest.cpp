@@ -41,15 +41,14 @@ TEST_F(TemplateLightTest, LightWithoutTemplateIsAnEmptyEmitter)
     EXPECT_EQ(empty.GetParameterNames(nullptr).Count(), 0u);
     EXPECT_EQ(empty.GetUiGroupCount(), 0u);
     EXPECT_EQ(empty.GetChildCount(), 0u);
-    const Emitter* emitter = empty.GetEmitterSlot();
+    const Emitter* emitter = empty.GetEmitter();
     ASSERT_EQ(emitter, static_cast<Emitter*>(&empty));
-    EXPECT_EQ(emitter->EmitterType(), 10000u);
+    EXPECT_EQ(emitter->GetEmitterType(), 10000u);
     EXPECT_EQ(emitter->intensity, 1.0f);
     EXPECT_EQ(emitter->sideFlags, 5u);
     EXPECT_EQ(emitter->quadraticAttenuation, 1.0f);
     EXPECT_FALSE(emitter->IsBlack());
-    EXPECT_FALSE(emitter->IsPointSource());
-    EXPECT_EQ(emitter->PowerToIntensityFactor(), 1.0f);
+    EXPECT_EQ(emitter->GetPowerToIntensityFactor(), 1.0f);
     empty.intensity = -0.0f;
     EXPECT_TRUE(emitter->IsBlack());
 

@@ -25,7 +25,7 @@
 #include "engines/IrradianceCacheStore.h"
 #include "engines/IrradianceEstimator.h"
 #include "engines/LightSet.h"
-#include "scene/Emitter.h"
+#include "core/object/Emitter.h"
 #include "scene/GlobalSettings.h"
 #include "scene/Light.h"
 #include "scene/MeshLockHook.h"

@@ -226,8 +226,8 @@ TEST_F(TemplateMaterialTest, EditorShowsParametersAndComponents)
 
 TEST_F(TemplateMaterialTest, CloneCopiesComponentsAndTemplate)
 {
-    // Component 0 clones; component 1 (a Constant Texture) has no copy and
-    // becomes an empty null texture in the clone.
+    // Both components clone: the clone holds its own textures and their
+    // evaluators.
     ObjectRef cloneable;
     cloneable.InitNew(TemplateTexture::Create(nullptr));
     ASSERT_NE(material->SetChildByName("./Diffuse/", cloneable, KindTexture), nullptr);
@@ -244,8 +244,9 @@ TEST_F(TemplateMaterialTest, CloneCopiesComponentsAndTemplate)
     EXPECT_EQ(copied.GetEvaluatorSlot(0)->Get(), static_cast<TextureObject*>(copy->GetChild(0))->GetEvaluator());
     EXPECT_NE(copied.GetEvaluatorSlot(0)->Get(), Material().GetEvaluatorSlot(0)->Get());
     ASSERT_NE(copy->GetChild(1), nullptr);
-    EXPECT_EQ(copy->GetChild(1)->GetClassName(), "Null Texture");
-    EXPECT_FALSE(*copied.GetEvaluatorSlot(1));
+    EXPECT_EQ(copy->GetChild(1)->GetClassName(), "Constant Texture");
+    EXPECT_NE(copy->GetChild(1), material->GetChild(1));
+    EXPECT_EQ(copied.GetEvaluatorSlot(1)->Get(), static_cast<TextureObject*>(copy->GetChild(1))->GetEvaluator());
 
     material.Release();
     EXPECT_EQ(state->destroyCalls, destroyed + 1);

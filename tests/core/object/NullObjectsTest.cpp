@@ -16,7 +16,7 @@
 #include "core/object/ShapeModifier.h"
 #include "core/object/TextureObject.h"
 #include "core/object/ValueModifier.h"
-#include "scene/Emitter.h"
+#include "core/object/Emitter.h"
 #include "scene/SharedEmptyReference.h"
 #include "shading/BSDF.h"
 #include "shading/Shape.h"
@@ -116,10 +116,10 @@ TEST(NullObjectTest, RenderObjectsAreTheSharedDefaults)
     EXPECT_EQ(material.GetBsdfSlot(), &SharedDefaultBsdf());
     EXPECT_EQ(constMaterial.GetBsdfSlotConst(), &SharedDefaultBsdf());
     Emittance emittance;
-    EXPECT_EQ(emittance.GetEmitterSlot(), &SharedDefaultEmitter());
-    EXPECT_EQ(emittance.GetEmitterSlotConst(), &SharedDefaultEmitter());
-    EXPECT_EQ(emittance.CreateEmitter(0.0f), &SharedDefaultEmitter());
-    EXPECT_EQ(emittance.GetAreaFactor(), 1.0f);
+    EXPECT_EQ(emittance.GetEmitter(), &SharedDefaultEmitter());
+    EXPECT_EQ(emittance.GetEmitterConst(), &SharedDefaultEmitter());
+    EXPECT_EQ(emittance.GetAreaFactor(4.0f), 0.25f);  // "Watts" is per light
+    EXPECT_EQ(emittance.GetAreaFactor(0.0f), 1.0f);
 
     TextureObject texture;
     EXPECT_EQ(texture.GetEvaluator(), nullptr);
