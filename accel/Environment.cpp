@@ -10,7 +10,7 @@
 #include "core/object/PositionModifier.h"
 #include "core/object/Surface.h"
 #include "scene/Appearance.h"
-#include "scene/Emitter.h"
+#include "core/object/Emitter.h"
 #include "scene/Light.h"
 
 namespace mireo {
@@ -59,7 +59,7 @@ const ObjectRef* EmittingEmittance(const Model& model)
     if (!emittance || emittance->GetKind() != KindEmittance) {
         return nullptr;
     }
-    const Emitter* emitter = static_cast<const Emittance&>(*emittance).GetEmitterSlotConst();
+    const Emitter* emitter = static_cast<const Emittance&>(*emittance).GetEmitterConst();
     if (emitter == nullptr || emitter->IsBlack()) {
         return nullptr;
     }
@@ -462,7 +462,7 @@ void Environment::ComputeAreaFactors()
             const auto& source = static_cast<const Emittance&>(**emittance);
             factor = EnvironmentServices::areaFactorQuery != nullptr
                          ? EnvironmentServices::areaFactorQuery(source, area)
-                         : source.GetAreaFactor();
+                         : source.GetAreaFactor(area);
         }
         emitterAreaFactors[i] = factor;
     }
@@ -589,8 +589,8 @@ uint32_t Environment::PrepareLightEmitters()
             continue;
         }
         auto& emittance = static_cast<Emittance&>(*light->emittance);
-        emittance.CreateEmitter(-1.0f);
-        const Emitter* emitter = emittance.GetEmitterSlotConst();
+        emittance.PrepareEmitter(-1.0f);
+        const Emitter* emitter = emittance.GetEmitterConst();
         if (emitter == nullptr || emitter->IsBlack()) {
             lights.RemoveAt(i, 1);
             continue;

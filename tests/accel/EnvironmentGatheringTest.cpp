@@ -2,7 +2,7 @@
 
 #include "accel/Environment.h"
 #include "accel/EnvironmentServices.h"
-#include "scene/Emitter.h"
+#include "core/object/Emitter.h"
 #include "tests/accel/AccelTestScenes.h"
 
 namespace mireo {
@@ -155,11 +155,23 @@ TEST(EnvironmentGathering, EmittersWithoutGeometryBecomeLightsAheadOfTheScenesLi
     }
 }
 
+// An emitter that gives light, and an emittance around it.
+class GlowingEmitter : public Emitter {
+public:
+    bool IsBlack() const override { return false; }
+};
+class GlowingEmittance : public Emittance {
+public:
+    const Emitter* GetEmitterConst() const override { return &glow; }
+    Emitter* GetEmitter() override { return &glow; }
+    mutable GlowingEmitter glow;
+};
+
 // An emittance whose emitter gives no light.
 class BlackEmittance : public Emittance {
 public:
-    const Emitter* GetEmitterSlotConst() const override { return &black; }
-    Emitter* GetEmitterSlot() override { return &black; }
+    const Emitter* GetEmitterConst() const override { return &black; }
+    Emitter* GetEmitter() override { return &black; }
     mutable Emitter black;
     BlackEmittance() { black.intensity = 0.0f; }
 };
@@ -168,18 +180,23 @@ TEST(EnvironmentGathering, PrepareLightEmittersDropsBlackLightsInOrder)
 {
     ObjectRef first, black, bare;
     first.InitNew(new Light());
-    AsLight(first).emittance.InitNew(new Emittance());
+    AsLight(first).emittance.InitNew(new GlowingEmittance());
     black.InitNew(new Light());
     AsLight(black).emittance.InitNew(new BlackEmittance());
     bare.InitNew(new Light());
+    ObjectRef last;
+    last.InitNew(new Light());
+    AsLight(last).emittance.InitNew(new GlowingEmittance());
     Environment environment;
     environment.lights.Append(&AsLight(first));
     environment.lights.Append(&AsLight(black));
     environment.lights.Append(&AsLight(bare));
+    environment.lights.Append(&AsLight(last));
     EXPECT_EQ(environment.PrepareLightEmitters(), 2u);
     EXPECT_EQ(environment.lights[0], &AsLight(first));
-    EXPECT_EQ(environment.lights[1], &AsLight(bare));
-    EXPECT_TRUE(AsLight(bare).emittance);  // a default emittance was given
+    EXPECT_EQ(environment.lights[1], &AsLight(last));
+    // A light without one was given a default emittance, which emits nothing.
+    EXPECT_TRUE(AsLight(bare).emittance);
 }
 
 TEST(EnvironmentGathering, FixingMovingModelsWithoutMotionOnlyClearsTheSwitch)
