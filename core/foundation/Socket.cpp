@@ -6,8 +6,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -23,6 +25,8 @@ namespace mireo {
 namespace {
 
 constexpr uint64_t kMaxCall = uint64_t(1) << 30;
+// First block of a message body; it doubles while more arrives.
+constexpr uint64_t kMessageGrowth = uint64_t(64) << 10;
 
 // A dotted address, or else the first IPv4 address of a host name.
 bool ResolveAddress(const char* host, in_addr& address)
@@ -71,6 +75,15 @@ void StoreDotted(const sockaddr_in& address, String* text)
 bool SetOption(int handle, int name, int value)
 {
     return setsockopt(handle, SOL_SOCKET, name, &value, sizeof value) == 0;
+}
+
+bool SetBlocking(int handle, bool blocking)
+{
+    int flags = fcntl(handle, F_GETFL);
+    if (flags < 0)
+        return false;
+    flags = blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK;
+    return fcntl(handle, F_SETFL, flags) == 0;
 }
 
 bool SetTimeOption(int handle, int name, uint32_t milliseconds)
@@ -126,6 +139,9 @@ bool Socket::Disconnect()
 bool Socket::Open(int type, int protocol)
 {
     Close();
+    // A time-out set for an earlier socket (such as the datagram one) does
+    // not carry over.
+    timeout_ = kDefaultTimeoutMilliseconds;
     handle_ = socket(AF_INET, type | SOCK_CLOEXEC, protocol);
     return handle_ >= 0;
 }
@@ -152,40 +168,48 @@ bool Socket::Accept(Socket& target, String* peer)
     if (handle_ < 0)
         return false;
     sockaddr_in address{};
-    socklen_t size = sizeof address;
-    int connection;
-    do {
+    int connection = -1;
+    // The listening socket does not block, so a connection that vanishes
+    // between the wait and accept means waiting again, not hanging.
+    while (connection < 0) {
+        if (!SetBlocking(handle_, false) || !WaitReady(false))
+            return false;
+        socklen_t size = sizeof address;
         connection = accept4(handle_, reinterpret_cast<sockaddr*>(&address), &size, SOCK_CLOEXEC);
-    } while (connection < 0 && errno == EINTR);
-    if (connection < 0)
-        return false;
+        if (connection < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK &&
+            errno != ECONNABORTED)
+            return false;
+    }
     target.Close();
     target.handle_ = connection;
+    target.timeout_ = kDefaultTimeoutMilliseconds;
     StoreDotted(address, peer);
     return true;
 }
 
-bool Socket::Connect(const char* host, uint16_t port)
+bool Socket::Connect(const char* host, uint16_t port, uint32_t timeoutMilliseconds)
 {
     if (!Open(SOCK_STREAM, 0))
         return false;
     in_addr remote;
-    if (!ResolveAddress(host, remote) || !SetOption(handle_, SO_REUSEADDR, 1))
+    if (!ResolveAddress(host, remote) || !SetOption(handle_, SO_REUSEADDR, 1) ||
+        !SetBlocking(handle_, false))
         return false;
     sockaddr_in address = MakeAddress(remote, port);
-    if (connect(handle_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-        return true;
-    if (errno != EINTR)
-        return false;
-    // Interrupted: the connection goes on; wait for its outcome.
-    pollfd wait{handle_, POLLOUT, 0};
-    while (poll(&wait, 1, -1) < 0) {
-        if (errno != EINTR)
+    if (connect(handle_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno != EINPROGRESS && errno != EINTR)
+            return false;
+        // The connection goes on; wait at most the time-out for its outcome.
+        uint32_t transferTimeout = timeout_;
+        timeout_ = timeoutMilliseconds;
+        bool ready = WaitReady(true);
+        timeout_ = transferTimeout;
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (!ready || getsockopt(handle_, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
             return false;
     }
-    int error = 0;
-    socklen_t size = sizeof error;
-    return getsockopt(handle_, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    return SetBlocking(handle_, true);
 }
 
 bool Socket::OpenBroadcast()
@@ -344,22 +368,18 @@ bool Socket::ReceiveMessage(String& message)
     // Refused before anything is allocated for it.
     if (length > messageLimit_)
         return false;
-    if (length == 0) {
-        message = String();
-        return true;
-    }
-    std::unique_ptr<char[]> block(new (std::nothrow) char[length + 1]);
-    if (!block) {
-        message = String();
-        return false;
-    }
+    // The header is not trusted: the block grows only as bytes arrive, so a
+    // peer that announces much and sends little costs little.
+    String body;
     uint64_t received = 0;
-    bool ok = ReceiveAll(block.get(), length, &received, kFramedRetrySeconds);
-    // On failure the text ends after the bytes that arrived.
-    block[received] = 0;
-    block[length] = 0;
-    message.Assign(String::Borrow(block.get(), uint32_t(length + 1)));
-    return ok;
+    while (received < length) {
+        uint64_t room = std::min(length, std::max<uint64_t>(kMessageGrowth, received * 2));
+        if (!body.Resize(uint32_t(room)) || !ReceiveFramed(body.Data() + received, room - received))
+            return false;
+        received = room;
+    }
+    message = std::move(body);
+    return true;
 }
 
 bool Socket::SendFile(const char* path)

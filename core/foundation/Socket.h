@@ -15,7 +15,9 @@ class String;
 //
 // Every wait for the peer, read or write, is bounded by the socket's time-out
 // (SetTimeout); when it passes the transfer gives up. ReceiveMessage refuses
-// an announced length above the message limit without allocating it.
+// an announced length above the message limit without allocating it and grows
+// its block only as the body arrives; a failed receive leaves the String as
+// it was.
 class Socket {
 public:
     static constexpr uint32_t kNoTimeout = 0xFFFFFFFFu;
@@ -36,17 +38,21 @@ public:
     Socket& operator=(Socket&& other) noexcept;
     ~Socket() { Destroy(); }
 
-    // Lifetime and connection. Each opening operation closes this Socket first.
+    // Lifetime and connection. Each opening operation closes this Socket
+    // first and sets the default time-out again.
     void Close();
     bool Disconnect();
     void Destroy() { Close(); }
     // TCP, bound to any address (or the given dotted address), backlog 10.
     bool Listen(uint16_t port, const char* address = nullptr);
-    // Waits for a connection and hands it to target; the peer's dotted
-    // address goes into peer when given.
+    // Waits for a connection, at most this socket's time-out, and hands it
+    // to target (with the default time-out); the peer's dotted address goes
+    // into peer when given. On failure the target is untouched.
     bool Accept(Socket& target, String* peer = nullptr);
-    // host: a dotted address or a host name (its first IPv4 address).
-    bool Connect(const char* host, uint16_t port);
+    // host: a dotted address or a host name (its first IPv4 address). Gives
+    // up when the peer has not answered within the time-out (kNoTimeout: never).
+    bool Connect(const char* host, uint16_t port,
+                 uint32_t timeoutMilliseconds = kDefaultTimeoutMilliseconds);
     bool OpenBroadcast();
     bool SendBroadcast(uint16_t port, const void* data, int32_t length,
                        const char* address = "255.255.255.255");

@@ -145,6 +145,24 @@ void String::AssignText(const char* text) {
     Swap(temp);
 }
 
+bool String::Resize(uint32_t length) {
+    if (IsBorrowed() || length >= kMaxBlock) return false;
+    if (length == Length() && data_) return true;
+    if (length == 0) {
+        Destroy();
+        return true;
+    }
+    char* block = NewBlock(length + 1);
+    if (!block) return false;
+    const uint32_t kept = length < Length() ? length : Length();
+    if (kept) std::memcpy(block, data_, kept);
+    block[length] = 0;
+    delete[] data_;
+    data_ = block;
+    sizeWord_ = (length + 1) << 1;
+    return true;
+}
+
 void String::Swap(String& other) {
     if (this == &other) return;
     if (!IsBorrowed() && !other.IsBorrowed()) {
@@ -335,7 +353,11 @@ String& String::AppendReal(float value) {
 }
 
 String& String::AppendDouble(double value) {
-    char buffer[40];
+    char buffer[kRealTextSize];
+    return AppendChars(buffer, FormatReal(value, buffer));
+}
+
+uint32_t String::FormatReal(double value, char (&buffer)[kRealTextSize]) {
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     uint32_t n = uint32_t(result.ptr - buffer);
@@ -350,7 +372,7 @@ String& String::AppendDouble(double value) {
             n += pad;
         }
     }
-    return AppendChars(buffer, n);
+    return n;
 }
 
 }  // namespace mireo

@@ -47,6 +47,11 @@ public:
     void Assign(const String& source);
     void AssignText(const char* text);
     void Swap(String& other);
+    // Makes this an owning String of `length` characters in a block of its
+    // own: the first min(old, new) characters are kept, the rest are left for
+    // the caller to fill, and a NUL ends the text. 0 gives the empty String.
+    // False, with the String unchanged, when it is borrowed or no block is had.
+    bool Resize(uint32_t length);
     friend void swap(String& a, String& b) noexcept { a.Swap(b); }
 
     // Concatenation: new owning Strings, operands unchanged.
@@ -91,6 +96,9 @@ public:
     String& AppendUnsigned(uint32_t value);
     String& AppendReal(float value);
     String& AppendDouble(double value);  // the same format, without narrowing
+    // That number text into chars (no NUL); answers its length.
+    static constexpr uint32_t kRealTextSize = 40;
+    static uint32_t FormatReal(double value, char (&chars)[kRealTextSize]);
 
     String& operator+=(const char* text) { return AppendText(text); }
     String& operator+=(const String& other) { return AppendString(other); }

@@ -1,6 +1,8 @@
 #include "core/foundation/Socket.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -75,7 +77,7 @@ protected:
 
 TEST_F(SocketTest, MessagesRoundTrip)
 {
-    const uint64_t sizes[] = {0, 1, 1991, 1992, 1993, 4000, 300000};
+    const uint64_t sizes[] = {0, 1, 1991, 1992, 1993, 4000, 65536, 65537, 300000};
     std::thread sender([&] {
         for (uint64_t size : sizes) {
             std::vector<char> body = Pattern(size);
@@ -182,12 +184,41 @@ TEST_F(SocketTest, SilentPeerTimesOut)
     EXPECT_FALSE(server_.ReceiveAll(buffer, sizeof buffer, &received, Socket::kNoTimeout));
     EXPECT_EQ(received, 0u);
 
-    // A message that stops halfway keeps what arrived.
+    // A message that stops halfway leaves the String as it was.
     const uint64_t length = 10;
     ASSERT_TRUE(client_.SendAll(&length, sizeof length, nullptr, 10));
     ASSERT_TRUE(client_.SendAll("abc", 3, nullptr, 10));
     EXPECT_FALSE(server_.ReceiveMessage(message));
-    EXPECT_STREQ(message.GetText(), "abc");
+    EXPECT_STREQ(message.GetText(), "kept");
+}
+
+uint64_t ResidentBytes()
+{
+    FILE* file = fopen("/proc/self/statm", "r");
+    unsigned long long size = 0, resident = 0;
+    if (file) {
+        if (fscanf(file, "%llu %llu", &size, &resident) != 2)
+            resident = 0;
+        fclose(file);
+    }
+    return resident * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(SocketTest, AnnouncedLengthIsNotCommittedBeforeTheBytesArrive)
+{
+    // A peer announces the largest accepted message, sends 3 bytes and closes.
+    const uint64_t length = Socket::kDefaultMessageLimit;
+    ASSERT_EQ(server_.GetMessageLimit(), length);
+    ASSERT_TRUE(client_.SendAll(&length, sizeof length, nullptr, 10));
+    ASSERT_TRUE(client_.SendAll("abc", 3, nullptr, 10));
+    client_.Close();
+    String message("kept");
+    uint64_t before = ResidentBytes();
+    ASSERT_GT(before, 0u);
+    EXPECT_FALSE(server_.ReceiveMessage(message));
+    uint64_t after = ResidentBytes();
+    EXPECT_LT(after, before + (uint64_t(2) << 20)) << "grew by " << (after - before) << " bytes";
+    EXPECT_STREQ(message.GetText(), "kept");
 }
 
 TEST_F(SocketTest, ClosedPeerEndsTransfers)
@@ -251,6 +282,61 @@ TEST(SocketConnectionTest, ConnectWithNobodyListeningFails)
     Socket target;
     EXPECT_FALSE(none.Accept(target, nullptr));
     EXPECT_FALSE(target.IsOpen());
+}
+
+TEST(SocketConnectionTest, AcceptGivesUpAfterTheTimeout)
+{
+    Socket listener(1);
+    ASSERT_TRUE(listener.Listen(0, kLoopback));
+    EXPECT_EQ(listener.GetTimeout(), Socket::kDefaultTimeoutMilliseconds);
+    listener.SetTimeout(50);
+    Socket target;
+    EXPECT_FALSE(listener.Accept(target, nullptr));
+    EXPECT_FALSE(target.IsOpen());
+    // A client that comes later is still accepted.
+    Socket client;
+    ASSERT_TRUE(client.Connect(kLoopback, listener.GetLocalPort()));
+    EXPECT_TRUE(listener.Accept(target, nullptr));
+}
+
+TEST(SocketConnectionTest, ConnectGivesUpWhenThePeerNeverAnswers)
+{
+    // A listener that never accepts: once its queue is full its host drops
+    // further connection requests, so a connect gets no answer at all.
+    Socket listener(1);
+    ASSERT_TRUE(listener.Listen(0, kLoopback));
+    uint16_t port = listener.GetLocalPort();
+    std::vector<Socket> queued(64);
+    bool gaveUp = false;
+    for (Socket& client : queued) {
+        if (!client.Connect(kLoopback, port, 100)) {
+            gaveUp = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(gaveUp);
+}
+
+TEST(SocketConnectionTest, DatagramTimeoutDoesNotOutliveItsSocket)
+{
+    Socket listener(1);
+    ASSERT_TRUE(listener.Listen(0, kLoopback));
+    Socket socket;
+    ASSERT_TRUE(socket.BindDatagram(0, kLoopback));
+    EXPECT_EQ(socket.GetTimeout(), Socket::kDatagramTimeoutMilliseconds);
+    ASSERT_TRUE(socket.Connect(kLoopback, listener.GetLocalPort()));
+    EXPECT_EQ(socket.GetTimeout(), Socket::kDefaultTimeoutMilliseconds);
+    Socket server;
+    ASSERT_TRUE(listener.Accept(server, nullptr));
+    // An answer that takes longer than the datagram time-out still arrives.
+    std::thread answer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(server.SendMessage(2, "ok"));
+    });
+    String message;
+    EXPECT_TRUE(socket.ReceiveMessage(message));
+    answer.join();
+    EXPECT_STREQ(message.GetText(), "ok");
 }
 
 TEST(SocketDatagramTest, BroadcastReachesABoundReceiver)
