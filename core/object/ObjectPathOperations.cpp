@@ -3,6 +3,10 @@
 // segment matching that the path walks share.
 
 #include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "core/object/Object.h"
 #include "core/object/ObjectKind.h"
@@ -25,11 +29,88 @@ constexpr int32_t kFinal = INT32_MIN;  // bit 31
 // stops instead of recursing without end.
 constexpr uint32_t kMaxWalkDepth = 512;
 
+// The (object, path) pairs one path operation has visited. With any-depth
+// selectors an object can be reached with the same rest of the path along
+// many routes; each pair is visited once, so a message is delivered once
+// and the work stays linear in the size of the tree.
+struct WalkOperation {
+    bool anyDepth = false;
+    std::set<std::pair<const Object*, std::string>> visited;
+};
+
 struct WalkState {
     uint32_t depth = 0;
     bool overflowed = false;
+    WalkOperation* operation = nullptr;
+    // The visit in progress: a walk of this object with this text continues
+    // the current operation; any other walk (say, one that a message handler
+    // starts) is an operation of its own.
+    const Object* visitedObject = nullptr;
+    const String* visitedText = nullptr;
 };
 thread_local WalkState walkState;
+
+// Joins the operation whose visit led here, or starts one.
+class OperationScope {
+public:
+    OperationScope(const Object& self, const String& text)
+    {
+        const bool continues = walkState.operation != nullptr && walkState.visitedObject == &self &&
+                               walkState.visitedText != nullptr &&
+                               walkState.visitedText->EqualsCaseSensitive(text);
+        if (continues) {
+            operation_ = walkState.operation;
+        } else {
+            outer_ = walkState.operation;
+            outerObject_ = walkState.visitedObject;
+            outerText_ = walkState.visitedText;
+            own_.anyDepth = std::strstr(text.GetText(), "/.../") != nullptr;
+            operation_ = walkState.operation = &own_;
+            started_ = true;
+        }
+        walkState.visitedObject = nullptr;
+        walkState.visitedText = nullptr;
+    }
+    ~OperationScope()
+    {
+        if (started_) {
+            walkState.operation = outer_;
+            walkState.visitedObject = outerObject_;
+            walkState.visitedText = outerText_;
+        }
+    }
+    OperationScope(const OperationScope&) = delete;
+    OperationScope& operator=(const OperationScope&) = delete;
+
+    // False when this operation has visited the object with the text before.
+    bool FirstVisit(const Object& object, const String& text)
+    {
+        return !operation_->anyDepth ||
+               operation_->visited.emplace(&object, std::string(text.GetText(), text.Length())).second;
+    }
+
+    template <typename Visitor>
+    bool Visit(const Visitor& visitor, Object& object, const String& text)
+    {
+        if (!FirstVisit(object, text)) {
+            return false;
+        }
+        walkState.visitedObject = &object;
+        walkState.visitedText = &text;
+        const bool result = visitor.Visit(object, text);
+        walkState.visitedObject = nullptr;
+        walkState.visitedText = nullptr;
+        return result;
+    }
+
+private:
+    WalkOperation own_;
+    WalkOperation* operation_ = nullptr;
+    WalkOperation* outer_ = nullptr;
+    const Object* outerObject_ = nullptr;
+    const String* outerText_ = nullptr;
+    bool started_ = false;
+};
 
 // One level of a recursive walk; Entered() is false past the nesting limit,
 // and Stopped() tells the loops of all enclosing levels to end.
@@ -96,6 +177,7 @@ bool WalkChildren(Object& self, const String& text, ObjectStack* stack, Matches 
         return false;
     }
     ObjectStack::Scope scope(stack, &self);
+    OperationScope operation(self, text);
     uint32_t matchCounter = 0;
     SelectorCondition condition;
     String rest;
@@ -108,16 +190,17 @@ bool WalkChildren(Object& self, const String& text, ObjectStack* stack, Matches 
         if (addressed || deeper) {
             if (matches == Matches::Every) {
                 if (Object* child = self.GetChild(index)) {
-                    if (addressed && visitor.Visit(*child, rest)) {
+                    if (addressed && operation.Visit(visitor, *child, rest)) {
                         result = true;
                     }
-                    if (deeper && visitor.Visit(*child, text)) {
+                    if (deeper && operation.Visit(visitor, *child, text)) {
                         result = true;
                     }
                 }
             } else {
                 Object& child = Object::ObjectInSlot(*self.ChildSlotAtConst(index));
-                result = (addressed && visitor.Visit(child, rest)) || (deeper && visitor.Visit(child, text));
+                result = (addressed && operation.Visit(visitor, child, rest)) ||
+                         (deeper && operation.Visit(visitor, child, text));
             }
         }
         if ((signals & kFinal) != 0 || (matches == Matches::First && result)) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/object/Object.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/Variant.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -128,6 +131,9 @@ public:
     {
         RecordStack(stack);
         received.push_back(Text(text));
+        if (onMessage) {
+            onMessage(Text(text));
+        }
         for (const std::string& name : messageNames) {
             if (Text(text).rfind(name, 0) == 0) {
                 return true;
@@ -155,6 +161,7 @@ public:
     bool readOnly = false;
     std::vector<std::string> messageNames;
     std::vector<std::string> received;
+    std::function<void(const std::string&)> onMessage;
     // Innermost held object of the stack at the last primitive call.
     Object* innermost = nullptr;
     uint32_t heldCount = 0;
@@ -234,6 +241,7 @@ struct ReadCase {
     const char* path;
     float expected;  // -1: nothing answers
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << CaseText(c.path); }
 
 class PathReadTest : public TreeTest, public testing::WithParamInterface<ReadCase> {};
 
@@ -301,6 +309,76 @@ TEST_F(TreeTest, AnyDepthWriteReachesEverySubtree)
     EXPECT_TRUE(root->SetParameterAt("./*/.../Scale", Variant::FromReal(6.0f), nullptr));
     for (Node* node : {diffuse, tex, specular, base, deep}) {
         EXPECT_EQ(node->Real("Scale"), 6.0f) << Text(node->GetName());
+    }
+}
+
+// A chain of nodes "N1" ... "Nn" below a root, each taking the "Add"
+// message and a "Scale" parameter.
+struct Chain {
+    explicit Chain(int depth)
+    {
+        rootRef.InitNew(nodes.emplace_back(new Node("Chain")));
+        for (int d = 1; d <= depth; ++d) {
+            Node* node = nodes.back()->AddChild(new Node(("N" + std::to_string(d)).c_str()));
+            node->messageNames = {"Add", "Ping"};
+            node->Add("Scale", Variant::FromReal(0.0f));
+            nodes.push_back(node);
+        }
+    }
+    static std::string AnyDepth(int pairs, const char* rest)
+    {
+        std::string path = "./";
+        for (int k = 0; k < pairs; ++k) {
+            path += "*/.../";
+        }
+        return path + rest;
+    }
+    static long Received(const Node* node, const char* text)
+    {
+        return std::count(node->received.begin(), node->received.end(), text);
+    }
+
+    ObjectRef rootRef;
+    std::vector<Node*> nodes;  // nodes[d] at depth d
+};
+
+TEST(AnyDepthPathTest, EachNodeIsHandledOncePerOperation)
+{
+    struct Case { int depth, pairs; };
+    for (const Case c : {Case{10, 2}, Case{40, 2}, Case{10, 5}, Case{40, 5}}) {
+        SCOPED_TRACE(std::to_string(c.depth) + " deep, " + std::to_string(c.pairs) + " pairs");
+        Chain chain(c.depth);
+        Node* root = chain.nodes[0];
+        EXPECT_TRUE(root->MessageAt(Chain::AnyDepth(c.pairs, "Add 1").c_str(), nullptr));
+        EXPECT_TRUE(root->SetParameterAt(Chain::AnyDepth(c.pairs, "Scale").c_str(), Variant::FromReal(2.0f), nullptr));
+        Variant value;
+        EXPECT_FALSE(root->GetParameterAt(Chain::AnyDepth(c.pairs, "Missing").c_str(), value, nullptr));
+        for (int d = 1; d <= c.depth; ++d) {
+            // Each any-depth pair takes at least one level.
+            const int expected = d >= c.pairs ? 1 : 0;
+            EXPECT_EQ(Chain::Received(chain.nodes[d], "Add 1"), expected) << "depth " << d;
+            EXPECT_EQ(chain.nodes[d]->sets, expected) << "depth " << d;
+        }
+    }
+}
+
+TEST(AnyDepthPathTest, AHandlersOwnPathMessageIsAnOperationOfItsOwn)
+{
+    // Each node that takes "Add" pings its own subtree: a node is pinged
+    // once by each of its ancestors below the root.
+    Chain chain(4);
+    for (int d = 1; d <= 4; ++d) {
+        Node* node = chain.nodes[d];
+        node->onMessage = [node](const std::string& text) {
+            if (text == "Add") {
+                node->MessageAt("./*/.../Ping", nullptr);
+            }
+        };
+    }
+    EXPECT_TRUE(chain.nodes[0]->MessageAt("./*/.../Add", nullptr));
+    for (int d = 1; d <= 4; ++d) {
+        EXPECT_EQ(Chain::Received(chain.nodes[d], "Add"), 1) << "depth " << d;
+        EXPECT_EQ(Chain::Received(chain.nodes[d], "Ping"), d - 1) << "depth " << d;
     }
 }
 
