@@ -79,6 +79,27 @@ struct Frame {
         return true;
     }
 
+    // True when each pair of axes is perpendicular to within a relative
+    // 1e-6 of their lengths (a zero axis is perpendicular to everything).
+    bool HasPerpendicularAxes() const
+    {
+        const float* axes[3] = {axisX, axisY, axisZ};
+        double lengths[3];
+        for (int k = 0; k < 3; ++k) {
+            const float* a = axes[k];
+            lengths[k] = std::sqrt(double(a[0]) * a[0] + double(a[1]) * a[1] + double(a[2]) * a[2]);
+        }
+        for (int k = 0; k < 3; ++k) {
+            const float* a = axes[k];
+            const float* b = axes[(k + 1) % 3];
+            const double dot = double(a[0]) * b[0] + double(a[1]) * b[1] + double(a[2]) * b[2];
+            if (!(std::fabs(dot) <= 1e-6 * lengths[k] * lengths[(k + 1) % 3])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Vector helpers shared by the frame code.
     static float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
     static void Cross(float out[3], const float a[3], const float b[3]);
@@ -166,6 +187,11 @@ inline Frame& Frame::Compose(Frame& out, const Frame& other) const
     TransformDirection(r.axisZ, other.axisZ);
     TransformPoint(r.origin, other.origin);
     r.mode = static_cast<int32_t>(other.mode) > static_cast<int32_t>(mode) ? other.mode : mode;
+    // Scaled axes turned by the other Frame are in general no longer
+    // perpendicular.
+    if (r.mode == FrameMode::Orthogonal && !r.HasPerpendicularAxes()) {
+        r.mode = FrameMode::General;
+    }
     out = r;
     return out;
 }
@@ -192,7 +218,12 @@ inline Frame& Frame::Inverse(Frame& out) const
             {-(Dot(axisX, origin) * sx), -(Dot(axisY, origin) * sy), -(Dot(axisZ, origin) * sz)},
             mode,
         };
+        // The rows of the inverse are perpendicular; its axes are so only
+        // when the axis lengths are equal or the axes lie along the world's.
         out = r;
+        if (mode == FrameMode::Orthogonal && !r.HasPerpendicularAxes()) {
+            out.mode = FrameMode::General;
+        }
         return out;
     }
     case FrameMode::General:

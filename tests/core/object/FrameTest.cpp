@@ -96,6 +96,50 @@ TEST(FrameTest, ComposeModeIsTheLargerOne)
     }
 }
 
+// Rotation by the angle about z, marked Orthonormal.
+Frame Turned(float degrees)
+{
+    const float c = std::cos(degrees * 0.017453292f), s = std::sin(degrees * 0.017453292f);
+    const float x[3] = {c, s, 0}, y[3] = {-s, c, 0}, z[3] = {0, 0, 1}, o[3] = {0, 0, 0};
+    return MakeFrame(x, y, z, o, FrameMode::Orthonormal);
+}
+
+Frame Stretched(float sx, float sy, float sz)
+{
+    const float x[3] = {sx, 0, 0}, y[3] = {0, sy, 0}, z[3] = {0, 0, sz}, o[3] = {0.5f, -1, 2};
+    return MakeFrame(x, y, z, o, FrameMode::Orthogonal);
+}
+
+TEST(FrameTest, ComposeKeepsOrthogonalOnlyForPerpendicularProducts)
+{
+    struct Case { const char* name; Frame a, b; FrameMode expected; };
+    const Case cases[] = {
+        {"stretch after turn", Stretched(2, 1, 1), Turned(45), FrameMode::General},
+        {"stretch after stretch", Stretched(2, 1, 1), Stretched(1, 3, 1), FrameMode::Orthogonal},
+        {"turn after stretch", Turned(45), Stretched(2, 1, 1), FrameMode::Orthogonal},
+        {"even stretch after turn", Stretched(2, 2, 2), Turned(45), FrameMode::Orthogonal},
+        {"stretch after quarter turn", Stretched(2, 1, 1), Turned(90), FrameMode::Orthogonal},
+        {"turned stretch after turn", Scaled(), Turned(30), FrameMode::General},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Frame product = c.a * c.b;
+        EXPECT_EQ(product.mode, c.expected);
+        // World to local and back, through ToLocal and TransformPoint.
+        const double world[3][3] = {{1, 0, 0}, {0.3, -2, 5}, {-4, 0.25, 1}};
+        for (const double* w : world) {
+            double local[3];
+            product.ToLocal(local, w);
+            const float localPoint[3] = {float(local[0]), float(local[1]), float(local[2])};
+            float back[3];
+            product.TransformPoint(back, localPoint);
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], w[i], 1e-5);
+        }
+        // The inverse undoes the product whatever its mode.
+        ExpectIdentityMatrix(product * product.Inverted(), 1e-5f);
+    }
+}
+
 TEST(FrameTest, ComposeAppliesThisAfterOther)
 {
     const Frame a = Sheared(), b = Rigid();
@@ -136,6 +180,26 @@ TEST(FrameTest, InverseOfInverseReproducesOrthonormalFrame)
         EXPECT_NEAR(back.axisZ[i], f.axisZ[i], 1e-6f);
         EXPECT_NEAR(back.origin[i], f.origin[i], 1e-5f);
     }
+}
+
+TEST(FrameTest, InverseOfInverseReproducesOrthogonalFrames)
+{
+    // Unequal axis lengths, turned off the world axes: the inverse's axes
+    // are not perpendicular, so it is a General Frame.
+    const Frame turnedStretch = Turned(30) * Stretched(2, 0.5f, 3);
+    ASSERT_EQ(turnedStretch.mode, FrameMode::Orthogonal);
+    for (const Frame& f : {turnedStretch, Scaled(), Stretched(2, 2, 2)}) {
+        const Frame inverse = f.Inverted();
+        EXPECT_EQ(inverse.mode, inverse.HasPerpendicularAxes() ? FrameMode::Orthogonal : FrameMode::General);
+        const Frame back = inverse.Inverted();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(back.axisX[i], f.axisX[i], 1e-5f);
+            EXPECT_NEAR(back.axisY[i], f.axisY[i], 1e-5f);
+            EXPECT_NEAR(back.axisZ[i], f.axisZ[i], 1e-5f);
+            EXPECT_NEAR(back.origin[i], f.origin[i], 1e-5f);
+        }
+    }
+    EXPECT_EQ(turnedStretch.Inverted().mode, FrameMode::General);
 }
 
 TEST(FrameTest, InverseTrustsTheMode)
