@@ -85,12 +85,31 @@ Matrix Matrix::Borrow(float* storage, uint32_t slotCount, uint32_t rowCount, uin
     return matrix;
 }
 
+uint32_t Matrix::GetReadableRows() const noexcept
+{
+    if (items == nullptr || columns == 0) {
+        return 0;
+    }
+    const uint64_t stride = uint64_t(columns) + rowGap;
+    const uint64_t slots = GetSlotCount();
+    if (slots < columns) {
+        return 0;
+    }
+    // Row i is readable when i * stride + columns <= slots.
+    const uint64_t readable = (slots - columns) / stride + 1;
+    return readable < rows ? uint32_t(readable) : rows;
+}
+
 bool Matrix::Equals(const Matrix& other) const noexcept
 {
     if (rows != other.rows || columns != other.columns) {
         return false;
     }
-    for (uint32_t i = 0; i < rows; ++i) {
+    const uint32_t readable = GetReadableRows();
+    if (readable != other.GetReadableRows()) {
+        return false;
+    }
+    for (uint32_t i = 0; i < readable; ++i) {
         for (uint32_t j = 0; j < columns; ++j) {
             if (!(At(i, j) == other.At(i, j))) {
                 return false;

@@ -32,10 +32,15 @@ public:
     bool IsBorrowed() const noexcept { return (capacityWord & 1) != 0; }
     bool IsEmpty() const noexcept { return rows == 0 || columns == 0; }
 
+    // Rows whose elements lie within the storage: a shape may claim more
+    // than the storage holds, and those rows are never read.
+    uint32_t GetReadableRows() const noexcept;
+
     float At(uint32_t row, uint32_t column) const noexcept { return items[row * (columns + rowGap) + column]; }
     float& At(uint32_t row, uint32_t column) noexcept { return items[row * (columns + rowGap) + column]; }
 
     // Same rows and columns and equal elements; the row gaps may differ.
+    // Rows past the storage are not compared, but both must lack them.
     bool Equals(const Matrix& other) const noexcept;
     bool operator==(const Matrix& other) const noexcept { return Equals(other); }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/foundation/TextBuilder.h"
 #include "core/object/Frame.h"
 #include "core/object/Matrix.h"
 #include "core/object/NumberText.h"
@@ -139,8 +140,41 @@ int64_t DecimalMagnitude(const char* digits, const char* end)
     return magnitude;
 }
 
+bool SameLetters(const char* p, const char* word, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        char c = p[i];
+        if (c >= 'A' && c <= 'Z') {
+            c = char(c - 'A' + 'a');
+        }
+        if (c != word[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Infinity or NaN at p; p moves past the word.
+template <class Real>
+bool ReadSpecialReal(const char*& p, Real& out)
+{
+    if (SameLetters(p, "infinity", 8)) {
+        p += 8;
+    } else if (SameLetters(p, "inf", 3)) {
+        p += 3;
+    } else if (SameLetters(p, "nan", 3)) {
+        p += 3;
+        out = std::numeric_limits<Real>::quiet_NaN();
+        return true;
+    } else {
+        return false;
+    }
+    out = std::numeric_limits<Real>::infinity();
+    return true;
+}
+
 // A decimal floating-point number: sign, digits with an optional '.', an
-// optional exponent.
+// optional exponent; or an infinity or NaN.
 template <class Real>
 bool ReadReal(const char*& text, Real& out)
 {
@@ -148,6 +182,13 @@ bool ReadReal(const char*& text, Real& out)
     const char* start = p;
     if (*p == '+' || *p == '-') {
         ++p;
+    }
+    // The special values as the number text writes them ("inf", "nan"),
+    // in any case, with "infinity" also taken.
+    if (Real special = 0; ReadSpecialReal(p, special)) {
+        out = *start == '-' ? -special : special;
+        text = p;
+        return true;
     }
     const char* digits = p;
     bool anyDigit = false;
@@ -573,7 +614,8 @@ bool Variant::ToText(String& typeName, String& valueText) const
     case VariantKind::Spectrum: {
         const SpectralCurve& curve = GetSpectrum();
         typeName = "Spectrum";
-        String text;
+        // Built in one buffer: appending to a String copies the text so far.
+        TextBuilder text;
         text.AppendReal(curve.MinWavelength())
             .AppendText(" ")
             .AppendReal(curve.MaxWavelength())
@@ -582,7 +624,7 @@ bool Variant::ToText(String& typeName, String& valueText) const
         for (uint32_t i = 0; i < curve.SampleCount(); ++i) {
             text.AppendText(" ").AppendReal(curve.Samples()[i]);
         }
-        valueText.AppendString(text);
+        text.AppendTo(valueText);
         return true;
     }
     default:
@@ -612,19 +654,23 @@ String& Variant::ToString(String& out, bool compact) const
             MatrixToText(text, matrix);
             break;
         }
-        text.AppendText("[");
-        for (uint32_t i = 0; i < matrix.rows; ++i) {
+        TextBuilder compactText;
+        compactText.AppendText("[");
+        // Rows past the storage are not read.
+        const uint32_t rows = matrix.GetReadableRows();
+        for (uint32_t i = 0; i < rows; ++i) {
             if (i != 0) {
-                text.AppendText(";");
+                compactText.AppendText(";");
             }
             for (uint32_t j = 0; j < matrix.columns; ++j) {
                 if (j != 0) {
-                    text.AppendText(",");
+                    compactText.AppendText(",");
                 }
-                text.AppendReal(matrix.At(i, j));
+                compactText.AppendReal(matrix.At(i, j));
             }
         }
-        text.AppendText("]");
+        compactText.AppendText("]");
+        compactText.AppendTo(text);
         break;
     }
     default:

@@ -164,6 +164,30 @@ TEST(VariantTest, ToStringOfEveryKind)
     }
 }
 
+TEST(VariantTest, MatrixRowsPastTheStorageAreNotRead)
+{
+    // Shapes that claim more rows than their storage holds.
+    float items[3] = {1, 2, 3};
+    float same[3] = {1, 2, 3};
+    float other[4] = {1, 2, 3, 4};
+    const Matrix claimsFive = Matrix::Borrow(items, 3, 5, 2);
+    const Matrix sameClaim = Matrix::Borrow(same, 3, 5, 2);
+    const Matrix fullFive = Matrix::Borrow(other, 4, 5, 2);  // one more readable row
+    const Matrix gapped = Matrix::Borrow(items, 3, 2, 1, 2);  // second row starts at slot 3
+
+    String out;
+    EXPECT_EQ(Text(Variant::FromMatrix(claimsFive).ToString(out, true)), "[1,2]");
+    EXPECT_EQ(Text(Variant::FromMatrix(gapped).ToString(out, true)), "[1]");
+    EXPECT_EQ(Text(Variant::FromMatrix(claimsFive).ToString(out, false)), "1 2 \n");
+
+    EXPECT_TRUE(claimsFive.Equals(sameClaim));
+    EXPECT_FALSE(claimsFive.Equals(fullFive));
+    EXPECT_FALSE(fullFive.Equals(claimsFive));
+    EXPECT_EQ(claimsFive.GetReadableRows(), 1u);
+    EXPECT_EQ(fullFive.GetReadableRows(), 2u);
+    EXPECT_EQ(gapped.GetReadableRows(), 1u);
+}
+
 TEST(VariantTest, BooleanGetter)
 {
     const struct {
@@ -258,6 +282,9 @@ TEST(VariantTest, RealGetter)
         {"text point first", Variant::FromText(".5"), true, 0.5f},
         {"text overflow", Variant::FromText("1e999"), true, std::numeric_limits<float>::infinity()},
         {"text underflow", Variant::FromText("1e-999"), true, 0.0f},
+        {"text infinity", Variant::FromText(" -Infinity"), true, -std::numeric_limits<float>::infinity()},
+        {"text INF", Variant::FromText("INF"), true, std::numeric_limits<float>::infinity()},
+        {"text in", Variant::FromText("in"), false, 0.0f},
         {"text letters", Variant::FromText("abc"), false, 0.0f},
         {"text point only", Variant::FromText("."), false, 0.0f},
         {"one-element matrix", Variant::FromMatrix(MakeMatrix(1, 1, {6.5f})), true, 6.5f},
@@ -366,6 +393,35 @@ TEST(VariantTest, TextFormsReadBack)
             break;
         }
         }
+    }
+}
+
+TEST(VariantTest, SpecialRealsReadBack)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float specials[] = {infinity, -infinity, nan, -nan};
+    for (float special : specials) {
+        String typeName;
+        String text;
+        ASSERT_TRUE(Variant::FromReal(special).ToText(typeName, text));
+        SCOPED_TRACE(text.GetText());
+        float read = 0;
+        ASSERT_TRUE(Variant::FromString(text).GetReal(read));
+        if (std::isnan(special)) {
+            EXPECT_TRUE(std::isnan(read));
+        } else {
+            EXPECT_EQ(read, special);
+        }
+        EXPECT_EQ(std::signbit(read), std::signbit(special));
+
+        // Within the texts of several numbers as well.
+        ASSERT_TRUE(Variant::FromRgb(special, 1, special).ToText(typeName, text));
+        const RgbColor rgb = Variant::FromString(text).GetRgb();
+        EXPECT_EQ(rgb.green, 1.0f);
+        EXPECT_EQ(std::isnan(rgb.red), std::isnan(special));
+        EXPECT_EQ(std::signbit(rgb.blue), std::signbit(special));
+        EXPECT_EQ(std::isinf(rgb.blue), std::isinf(special));
     }
 }
 
