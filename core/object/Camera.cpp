@@ -85,6 +85,11 @@ RaySegment& Camera::GenerateLensRay(RaySegment& out, float* x, float* y, const F
     return GenerateRay(out, *x, *y, cameraFrame);
 }
 
+RaySegment& Camera::GenerateRayAtTime(RaySegment& out, float, float x, float y, const Frame& cameraFrame) const
+{
+    return GenerateRay(out, x, y, cameraFrame);
+}
+
 float Camera::ProjectToImage(const float*, const Frame&) const { return 0.0f; }
 float Camera::DefocusRadius(const float*, const Frame&) const { return 0.0f; }
 int32_t Camera::LensSampleCount() const { return 1; }

@@ -53,6 +53,10 @@ public:
     virtual float ProjectToImage(const float point[3], const Frame& cameraFrame) const;
     virtual float DefocusRadius(const float point[3], const Frame& cameraFrame) const;
     virtual int32_t LensSampleCount() const;
+    // The ray through (x, y) at a time within the shutter; the base camera
+    // does not move, so it is GenerateRay and the time plays no part.
+    virtual RaySegment& GenerateRayAtTime(RaySegment& out, float time, float x, float y,
+                                          const Frame& cameraFrame) const;
     // The ray through the pixel centre whose lens sample lies in lens cell k.
     virtual RaySegment& GenerateStratifiedLensRay(RaySegment& out, uint32_t k, float column, float row,
                                                   const Frame& cameraFrame, Sampler* sampler) const;

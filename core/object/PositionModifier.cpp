@@ -25,6 +25,8 @@ bool PositionModifier::RemoveKey(int32_t) { return false; }
 bool PositionModifier::RemoveAllKeys() { return false; }
 bool PositionModifier::MoveKey(int32_t, int32_t, float) { return false; }
 bool PositionModifier::HasKey(int32_t) const { return false; }
+
+bool PositionModifier::InterpolateAt(int32_t, Frame&, float) const { return false; }
 bool PositionModifier::SetArc(int32_t, const Frame&, float) { return false; }
 
 bool PositionModifier::IsSmooth() const { return false; }

@@ -32,6 +32,10 @@ public:
     virtual bool RemoveAllKeys();
     virtual bool MoveKey(int32_t fromFrame, int32_t toFrame, float time);
     virtual bool HasKey(int32_t frameNumber) const;
+    // The motion's Frame at the time, interpolated for the key at the frame
+    // number, into out; false when there is nothing to interpolate (the null
+    // motion, whose out is left as it is).
+    virtual bool InterpolateAt(int32_t frameNumber, Frame& out, float time) const;
     // Makes the segment that ends at the key an arc about the pivot's Z axis.
     virtual bool SetArc(int32_t frameNumber, const Frame& pivot, float angleDegrees);
 

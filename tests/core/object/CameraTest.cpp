@@ -9,6 +9,7 @@
 
 #include "core/object/PositionModifier.h"
 #include "core/object/ValueModifier.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -137,6 +138,7 @@ struct RectangleCase {
     int32_t width, height;
     int32_t x0, y0, x1, y1;
 };
+void PrintTo(const RectangleCase& c, std::ostream* os) { *os << CaseText(c.width, "x", c.height); }
 
 class RenderRectangleTest : public testing::TestWithParam<RectangleCase> {};
 
@@ -196,6 +198,37 @@ TEST(CameraTest, RaysOfThePinholeBase)
     camera.LensPoint(point, frame, nullptr);
     EXPECT_EQ(x, 0.5f);  // no jitter
     EXPECT_EQ(point[0], 4.0f);
+}
+
+// A camera whose ray starts at the pixel position in the camera frame.
+class PixelRayCamera : public Camera {
+public:
+    RaySegment& GenerateRay(RaySegment& out, float x, float y, const Frame& cameraFrame) const override
+    {
+        out = RaySegment{};
+        out.origin[0] = x + cameraFrame.origin[0];
+        out.origin[1] = y + cameraFrame.origin[1];
+        return out;
+    }
+};
+
+TEST(CameraTest, RayAtTimeIsTheRayOfTheCameraWhateverTheTime)
+{
+    Frame frame = Frame::Identity;
+    frame.origin[0] = 4.0f;
+    RaySegment ray;
+    ray.kind = 9;
+    Camera base;
+    EXPECT_EQ(&base.GenerateRayAtTime(ray, 0.5f, 0.3f, 0.7f, frame), &ray);
+    ExpectFixedRay(ray);
+
+    // A camera's own rays are taken, at any time.
+    PixelRayCamera camera;
+    for (float time : {0.0f, 0.25f, -3.0f, 1e6f}) {
+        camera.GenerateRayAtTime(ray, time, 0.5f, 2.0f, frame);
+        EXPECT_EQ(ray.origin[0], 4.5) << time;
+        EXPECT_EQ(ray.origin[1], 2.0) << time;
+    }
 }
 
 TEST(CameraTest, SetFrameKeepsRigidFrames)

@@ -1,10 +1,11 @@
 #include "core/object/PositionModifier.h"
+#include "tests/CaseText.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
-
 #include <cmath>
+#include <cstring>
 
 namespace mireo {
 namespace {
@@ -74,6 +75,10 @@ TEST(PositionModifierTest, NullMotionAnswers)
     EXPECT_FALSE(motion.RemoveAllKeys());
     EXPECT_FALSE(motion.MoveKey(1, 2, 0.5f));
     EXPECT_FALSE(motion.HasKey(0));
+    const Frame untouched = GeneralFrame();
+    Frame interpolated = untouched;
+    EXPECT_FALSE(motion.InterpolateAt(3, interpolated, 0.5f));
+    EXPECT_EQ(std::memcmp(&interpolated, &untouched, sizeof(Frame)), 0);
     EXPECT_FALSE(motion.SetArc(0, GeneralFrame(), 90.0f));
     motion.SetSmooth(true);
     motion.SetClosed(true);
@@ -156,6 +161,7 @@ struct FrameInFrameCase {
     Frame g;
     FrameMode mode;
 };
+void PrintTo(const FrameInFrameCase& c, std::ostream* os) { *os << CaseText("mode", int(c.g.mode), "gives", int(c.mode)); }
 
 class NullFrameInFrameTest : public testing::TestWithParam<FrameInFrameCase> {};
 
