@@ -1,4 +1,5 @@
 #include "kernel/ConsoleLogSink.h"
+#include "tests/CaseText.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ struct WriteCase {
     void (*write)(LogStream&);
     const wchar_t* shown;
 };
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << CaseText(c.what); }
 
 class ConsoleLogSinkWriteTest : public ConsoleLogSinkTest, public testing::WithParamInterface<WriteCase> {};
 

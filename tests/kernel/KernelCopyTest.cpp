@@ -5,6 +5,7 @@
 #include "kernel/ModuleRegistry.h"
 #include "core/object/RayTracer.h"
 #include "scene/Scene.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -110,6 +111,7 @@ struct RemoveRangeCase {
     uint32_t remaining;
     uint32_t capacity;
 };
+void PrintTo(const RemoveRangeCase& c, std::ostream* os) { *os << CaseText("start", c.start, "count", c.count, "spare", c.spare); }
 
 class RemoveRangeTest : public testing::TestWithParam<RemoveRangeCase> {};
 

@@ -15,6 +15,7 @@
 #include "shading/MaterialLibrarian.h"
 #include "tests/kernel/KernelTestModules.h"
 #include "tests/core/foundation/TempFolder.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -385,6 +386,7 @@ struct PackageCase {
     const char* file;
     const char* loaded;  // relative to the test folder
 };
+void PrintTo(const PackageCase& c, std::ostream* os) { *os << CaseText(c.file); }
 
 class KernelPackageTest : public KernelLoadingTest, public testing::WithParamInterface<PackageCase> {};
 

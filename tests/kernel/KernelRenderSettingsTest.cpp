@@ -7,6 +7,7 @@
 #include "engines/IrradianceEstimator.h"
 #include "session/RenderSettings.h"
 #include "tests/kernel/KernelTestModules.h"
+#include "tests/CaseText.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,7 @@ struct DeviceCase {
     int32_t mask;
     int32_t devices;
 };
+void PrintTo(const DeviceCase& c, std::ostream* os) { *os << CaseText("mask", c.mask); }
 
 class DeviceCountTest : public ApplyRenderSettingsTest, public testing::WithParamInterface<DeviceCase> {};
 

@@ -9,6 +9,7 @@
 #include "session/RenderBatch.h"
 #include "session/RenderSettings.h"
 #include "tests/kernel/KernelTestModules.h"
+#include "tests/CaseText.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,7 @@ struct ResumeCase {
     bool changed;
     int32_t region[4];
 };
+void PrintTo(const ResumeCase& c, std::ostream* os) { *os << CaseText(c.name); }
 
 class PrepareResumeTest : public KernelRenderTest, public testing::WithParamInterface<ResumeCase> {};
 

@@ -15,6 +15,7 @@
 #include "scene/Scene.h"
 #include "scene/SkySettings.h"
 #include "session/RenderSettings.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 
@@ -87,6 +88,7 @@ struct SaveModeCase {
     uint32_t mode;
     ObjectKind kind;
 };
+void PrintTo(const SaveModeCase& c, std::ostream* os) { *os << CaseText("mode", c.mode); }
 
 class KernelSaveModeTest : public KernelSavingTest, public testing::WithParamInterface<SaveModeCase> {};
 

@@ -4,6 +4,7 @@
 #include "core/foundation/Thread.h"
 #include "kernel/Kernel.h"
 #include "tests/kernel/KernelTestModules.h"
+#include "tests/CaseText.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,7 @@ struct RoleCase {
     const char* mode;
     const char* logEnd;
 };
+void PrintTo(const RoleCase& c, std::ostream* os) { *os << CaseText(c.name); }
 
 class NetworkRoleTest : public ConfigureThreadsTest, public testing::WithParamInterface<RoleCase> {};
 

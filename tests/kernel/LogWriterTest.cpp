@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kernel/LogWriter.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -12,6 +13,7 @@ struct WriteCase {
     void (*write)(LogStream&);
     const char* expected;
 };
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << CaseText(c.name); }
 
 class LogWriterOutputTest : public testing::TestWithParam<WriteCase> {};
 

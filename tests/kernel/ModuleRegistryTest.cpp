@@ -7,6 +7,7 @@
 #include "kernel/ModuleRegistry.h"
 #include "kernel/ModuleTemplate.h"
 #include "core/object/Model.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -123,6 +124,7 @@ struct AliasCase {
     uint32_t expectedKind;
     bool changed;
 };
+void PrintTo(const AliasCase& c, std::ostream* os) { *os << CaseText(c.name, "kind", c.kind); }
 
 class AliasLegacyTypeNameTest : public testing::TestWithParam<AliasCase> {};
 

@@ -10,6 +10,7 @@
 #include "core/object/Matrix.h"
 #include "core/object/Variant.h"
 #include "shading/SpectralCurve.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -36,6 +37,7 @@ struct ScalarCase {
     const char* text;
     double expected;
 };
+void PrintTo(const ScalarCase& c, std::ostream* os) { *os << CaseText(c.type, c.text); }
 
 class ScalarTextTest : public testing::TestWithParam<ScalarCase> {};
 
@@ -140,6 +142,7 @@ struct MatrixCase {
     uint32_t columns;
     std::vector<float> items;
 };
+void PrintTo(const MatrixCase& c, std::ostream* os) { *os << CaseText(c.text); }
 
 class MatrixTextTest : public testing::TestWithParam<MatrixCase> {};
 

@@ -7,6 +7,7 @@
 
 #include "core/object/Variant.h"
 #include "tests/scene/MotionTestFrames.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -134,6 +135,7 @@ struct LinearCase {
     float time;
     float expectedX;
 };
+void PrintTo(const LinearCase& c, std::ostream* os) { *os << CaseText(c.interpolation, c.closed ? "closed" : "open", c.periodic ? "periodic" : "once", "at", c.time); }
 
 class LinearMotionTest : public testing::TestWithParam<LinearCase> {};
 

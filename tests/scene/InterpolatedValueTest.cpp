@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/object/Variant.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -55,6 +56,7 @@ struct ValueCase {
     float time;
     float expected;
 };
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << CaseText("mode", c.mode, c.closed ? "closed" : "open", c.periodic ? "periodic" : "once", "at", c.time); }
 
 class LinearValueTest : public testing::TestWithParam<ValueCase> {};
 

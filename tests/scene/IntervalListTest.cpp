@@ -1,4 +1,5 @@
 #include "scene/IntervalList.h"
+#include "tests/CaseText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ struct ParseCase {
     const char* written;
     std::vector<uint32_t> covered;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << CaseText(c.text); }
 
 class IntervalListParseTest : public testing::TestWithParam<ParseCase> {};
 

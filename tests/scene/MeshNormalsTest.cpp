@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tests/scene/MeshTestMeshes.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -50,6 +51,7 @@ struct AngleCase {
     float angle;
     bool shared;  // the faces around a cube corner share one normal
 };
+void PrintTo(const AngleCase& c, std::ostream* os) { *os << CaseText(c.angle, c.shared ? "shared" : "split"); }
 
 class SmoothByAngleTest : public testing::TestWithParam<AngleCase> {};
 

@@ -4,6 +4,7 @@
 
 #include "scene/TriangularMesh.h"
 #include "tests/scene/MeshTestMeshes.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -19,6 +20,7 @@ struct LevelCase {
     uint32_t levels;
     uint32_t faces, vertices, used;
 };
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << CaseText("scheme", c.scheme, "levels", c.levels); }
 
 class CubeSubdivisionTest : public testing::TestWithParam<LevelCase> {};
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tests/scene/MeshTestMeshes.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -39,6 +40,7 @@ struct LineCase {
     uint32_t kept;
     float survivors[3];  // x of the new vertices: their own, never averaged
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << CaseText(c.name); }
 
 class WeldLineTest : public testing::TestWithParam<LineCase> {};
 

@@ -3,6 +3,7 @@
 #include "core/object/Plane.h"
 #include "scene/ProxyLists.h"
 #include "tests/scene/SceneTestObjects.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -12,6 +13,7 @@ struct NameCase {
     std::vector<const char*> taken;
     const char* expected;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << CaseText(c.wanted, "taken", c.taken.size(), c.taken.empty() ? "" : c.taken.back()); }
 
 class UniqueNameTest : public ::testing::TestWithParam<NameCase> {};
 

@@ -7,6 +7,7 @@
 #include "core/object/Variant.h"
 #include "scene/PlacedSphereShape.h"
 #include "tests/scene/MeshTestMeshes.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -77,6 +78,7 @@ struct RayCase {
     uint32_t hits;
     Point3D nearest;  // when hits != 0
 };
+void PrintTo(const RayCase& c, std::ostream* os) { *os << CaseText(c.origin.x, c.origin.y, c.origin.z, "to", c.end.x, c.end.y, c.end.z, "open", int(c.openStart), int(c.openEnd)); }
 
 class SphereRayTest : public testing::TestWithParam<RayCase> {};
 

@@ -11,6 +11,7 @@
 #include "scene/InterpolatedValue.h"
 #include "scene/ResolutionPresets.h"
 #include "scene/StandardCamera.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -124,6 +125,7 @@ struct RealWriteCase {
     const char* readName;
     float expected;
 };
+void PrintTo(const RealWriteCase& c, std::ostream* os) { *os << CaseText(c.name, "->", c.readName, c.expected); }
 
 class RealWriteTest : public testing::TestWithParam<RealWriteCase> {};
 

@@ -11,6 +11,7 @@
 #include "core/object/Variant.h"
 #include "scene/InterpolatedValue.h"
 #include "shading/Sampler.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -283,6 +284,7 @@ struct LensCase {
     float a, b;
     float u, v;  // expected lens point in units of the aperture radius
 };
+void PrintTo(const LensCase& c, std::ostream* os) { *os << CaseText(c.diaphragm, c.a, c.b); }
 
 class LensPointTest : public testing::TestWithParam<LensCase> {};
 
@@ -376,12 +378,12 @@ TEST(StandardCameraTest, ResolutionAndSupersampling)
 
 // --- point projection -----------------------------------------------------
 
-class ProjectionRoundTripTest : public testing::TestWithParam<const char*> {};
+class ProjectionRoundTripTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(ProjectionRoundTripTest, PointsOnRaysProjectBackToTheirPixels)
 {
     StandardCamera camera;
-    SetProjection(camera, GetParam());
+    SetProjection(camera, GetParam().c_str());
     // The parallel film is 32 mm wide: single-precision points far along
     // its rays resolve pixels less finely.
     const bool parallel = camera.GetProjection() == StandardCamera::Parallel;
@@ -541,6 +543,7 @@ struct RegionCase {
     int32_t supersampling;
     int32_t x0, y0, x1, y1;
 };
+void PrintTo(const RegionCase& c, std::ostream* os) { *os << CaseText(c.region, "x", c.supersampling); }
 
 class RenderRegionTest : public testing::TestWithParam<RegionCase> {};
 

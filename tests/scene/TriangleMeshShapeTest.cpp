@@ -5,6 +5,7 @@
 
 #include "core/object/ShapeProxy.h"
 #include "tests/scene/MeshTestMeshes.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -100,6 +101,7 @@ struct RayCase {
     uint32_t all;
     bool occluded;
 };
+void PrintTo(const RayCase& c, std::ostream* os) { *os << CaseText(c.name); }
 
 class TriangleMeshRayTest : public testing::TestWithParam<RayCase> {};
 

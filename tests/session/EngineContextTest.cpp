@@ -10,6 +10,7 @@
 #include "scene/StandardCamera.h"
 #include "session/EngineContext.h"
 #include "shading/RaySegment.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -79,6 +80,7 @@ struct FocusCase {
     float direction[3];
     float expected;
 };
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << CaseText(c.position[0], c.position[1], c.position[2], "towards", c.direction[0], c.direction[1], c.direction[2]); }
 
 class AutoFocusDistanceTest : public EngineContextTest, public testing::WithParamInterface<FocusCase> {};
 

@@ -5,6 +5,7 @@
 #include "session/DepthRangeFilter.h"
 #include "session/Filter.h"
 #include "session/ToneMappingFilter.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -32,6 +33,7 @@ struct SearchCase {
     float expected;
     int maxMappings;
 };
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << CaseText("scale", c.scale, "offset", c.offset, "target", c.target); }
 
 class FilterInverseTest : public testing::TestWithParam<SearchCase> {};
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/foundation/Array.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -140,6 +141,7 @@ struct EqualsCase {
     uint32_t offset;
     bool expected;
 };
+void PrintTo(const EqualsCase& c, std::ostream* os) { *os << CaseText(c.string, "vs", c.text, c.caseSensitive ? "case" : "nocase", "max", c.maxLen, "from", c.offset); }
 
 class StringEquals : public testing::TestWithParam<EqualsCase> {};
 
@@ -205,6 +207,7 @@ struct ExtensionCase {
     uint32_t first;
     uint32_t second;
 };
+void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << CaseText(c.path); }
 
 class StringExtensions : public testing::TestWithParam<ExtensionCase> {};
 
@@ -243,6 +246,7 @@ struct SplitCase {
     bool found;
     std::vector<const char*> pieces;
 };
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << CaseText(c.text); }
 
 class StringSplit : public testing::TestWithParam<SplitCase> {};
 
@@ -296,6 +300,7 @@ struct RealCase {
     float value;
     const char* text;
 };
+void PrintTo(const RealCase& c, std::ostream* os) { *os << CaseText(c.value, "->", c.text); }
 
 class NumberTextReal : public testing::TestWithParam<RealCase> {};
 

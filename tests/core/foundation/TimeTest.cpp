@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/foundation/String.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -13,6 +14,7 @@ struct DurationCase {
     uint32_t seconds;
     const char* text;
 };
+void PrintTo(const DurationCase& c, std::ostream* os) { *os << CaseText(c.seconds, "s"); }
 
 class FormatDurationTest : public testing::TestWithParam<DurationCase> {};
 

@@ -6,6 +6,7 @@
 #include "core/object/ParameterLabel.h"
 #include "core/object/Variant.h"
 #include "core/object/VariantKind.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -93,6 +94,7 @@ struct SetCase {
     Variant (*make)();
     int32_t selection;
 };
+void PrintTo(const SetCase& c, std::ostream* os) { *os << CaseText(c.what); }
 
 class ChoiceEditorSetTest : public ChoiceEditorTest, public testing::WithParamInterface<SetCase> {};
 

@@ -7,6 +7,7 @@
 #include "core/object/TextureObject.h"
 #include "core/object/Variant.h"
 #include "tests/core/object/ModelTestScene.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -180,6 +181,7 @@ struct RefusedItemPath {
     uint32_t itemsAfter;  // the growth stays
     bool readable;        // reading answers the defaults
 };
+void PrintTo(const RefusedItemPath& c, std::ostream* os) { *os << CaseText(c.name); }
 
 class MetaAppearanceRefusedTest : public MetaAppearanceTest, public testing::WithParamInterface<RefusedItemPath> {};
 

@@ -20,6 +20,7 @@
 #include "scene/SharedEmptyReference.h"
 #include "shading/BSDF.h"
 #include "shading/Shape.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -41,6 +42,7 @@ struct IdentityCase {
     const char* className;
     bool empty;
 };
+void PrintTo(const IdentityCase& c, std::ostream* os) { *os << CaseText(c.className); }
 
 class NullObjectIdentityTest : public testing::TestWithParam<IdentityCase> {};
 

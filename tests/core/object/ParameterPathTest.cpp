@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/object/SelectorCondition.h"
+#include "tests/CaseText.h"
 
 namespace mireo {
 namespace {
@@ -22,6 +23,7 @@ struct TextCase {
     const char* input;
     const char* expected;
 };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << CaseText(c.name, c.input); }
 
 class PathTextTest : public testing::TestWithParam<TextCase> {};
 
@@ -118,6 +120,7 @@ struct RestCase {
     const char* afterHead;
     const char* splitFirst;
 };
+void PrintTo(const RestCase& c, std::ostream* os) { *os << CaseText(c.path, "below", c.head); }
 
 class PathRestTest : public testing::TestWithParam<RestCase> {};
 
@@ -145,6 +148,7 @@ struct SelectorCase {
     SelectorKind kind;
     const char* value;  // expected value text for kinds 0 to 3
 };
+void PrintTo(const SelectorCase& c, std::ostream* os) { *os << CaseText(c.path); }
 
 class ParsePathSelectorTest : public testing::TestWithParam<SelectorCase> {};
 
@@ -182,6 +186,7 @@ struct ConditionCase {
     bool whole;
     std::vector<SelectorCondition::Entry> entries;
 };
+void PrintTo(const ConditionCase& c, std::ostream* os) { *os << CaseText(c.text); }
 
 class SelectorConditionTest : public testing::TestWithParam<ConditionCase> {};
 
