@@ -7,6 +7,7 @@
 #include "accel/IntersectionRecord.h"
 #include "core/object/AcceptanceModifier.h"
 #include "core/object/Emittance.h"
+#include "core/object/Emitter.h"
 #include "core/object/Model.h"
 #include "core/object/ModelPackage.h"
 #include "core/object/ObjectRef.h"
@@ -85,12 +86,24 @@ inline Frame Moved(float x, float y, float z)
 }
 
 // Gives the model an appearance whose render emittance emits (passive when asked).
+// An emitter that gives light, and an emittance around it.
+class GlowingEmitter : public Emitter {
+public:
+    bool IsBlack() const override { return false; }
+};
+class GlowingEmittance : public Emittance {
+public:
+    const Emitter* GetEmitterConst() const override { return &glow; }
+    Emitter* GetEmitter() override { return &glow; }
+    mutable GlowingEmitter glow;
+};
+
 inline void MakeEmitting(const ObjectRef& model, bool passive = false)
 {
     ObjectRef& slot = AsModel(model).AppearanceSlot();
     slot.InitNew(new Appearance());
     auto& appearance = static_cast<Appearance&>(*slot);
-    appearance.renderEmittance.InitNew(new Emittance());
+    appearance.renderEmittance.InitNew(new GlowingEmittance());
     if (passive) {
         appearance.SetName(String("Passive Emitter"));
     }

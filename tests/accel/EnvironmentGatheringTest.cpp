@@ -130,7 +130,7 @@ TEST(EnvironmentGathering, EmittersWithoutGeometryBecomeLightsAheadOfTheScenesLi
 
     ObjectRef lamp;
     lamp.InitNew(new Light());
-    AsLight(lamp).emittance.InitNew(new Emittance());
+    AsLight(lamp).emittance.InitNew(new GlowingEmittance());
     ObjectRef dark;  // no emittance: not collected
     dark.InitNew(new Light());
     ObjectRef group;  // disabled group: its child is hidden
@@ -154,18 +154,6 @@ TEST(EnvironmentGathering, EmittersWithoutGeometryBecomeLightsAheadOfTheScenesLi
         }
     }
 }
-
-// An emitter that gives light, and an emittance around it.
-class GlowingEmitter : public Emitter {
-public:
-    bool IsBlack() const override { return false; }
-};
-class GlowingEmittance : public Emittance {
-public:
-    const Emitter* GetEmitterConst() const override { return &glow; }
-    Emitter* GetEmitter() override { return &glow; }
-    mutable GlowingEmitter glow;
-};
 
 // An emittance whose emitter gives no light.
 class BlackEmittance : public Emittance {
