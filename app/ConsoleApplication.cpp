@@ -13,6 +13,7 @@
 #include "kernel/KernelStartup.h"
 #include "kernel/LogStream.h"
 #include "kernel/ScriptInterpreter.h"
+#include "kernel/SystemCommand.h"
 #include "session/RenderCoreSetup.h"
 
 namespace mireo {
@@ -59,7 +60,8 @@ bool ReadScriptLine(FILE* file, String& line, bool& tooLong)
 // "get" and "getvalues" lines read. True when every line succeeded.
 bool RunScript(FILE* file, Kernel& kernel)
 {
-    const ScriptInterpreter interpreter;
+    // The script file was named on the command line by the user.
+    const ScriptInterpreter interpreter(CommandTrust::Trusted);
     const ScriptHooks noHooks;
     ScriptJob job;
     LogStream& log = kernel.GetLogStream();
@@ -142,8 +144,8 @@ void ConsoleApplication::PrintUsage(FILE* out)
                "Starts the Mireo render core without a window, runs the script FILE\n"
                "(one command a line: message, set, get, getvalues, parse, plugin, shell,\n"
                "exit) and writes the log to standard output. The exit code is 0 when\n"
-               "every line succeeded, 1 when a line failed and 2 when the script cannot\n"
-               "be read.\n",
+               "every line succeeded, 1 when a line failed, 2 when the script cannot\n"
+               "be read and 3 when the log could not be written.\n",
                out);
     std::fprintf(out, "\nMireo Studio %s", Kernel::GetVersionText().GetText());
     if (BuildInfo::GetSourceRevision()[0] != '\0') {
@@ -178,6 +180,9 @@ int ConsoleApplication::Run(int argc, char** argv)
         return kUsageError;
     }
 
+    // The user at the console runs the program: its own commands are trusted.
+    const CommandTrustScope localUser(CommandTrust::Trusted);
+    ScriptInterpreter::SetShellCommandRunner(&RunSystemCommand);
     const String programFolder = ProgramFolder();
     const SessionFolder session;
     SetApplicationFolder(programFolder);
@@ -201,10 +206,15 @@ int ConsoleApplication::Run(int argc, char** argv)
     const bool succeeded = RunScript(script, *kernel);
     std::fclose(script);
     kernel->GetLogStream().Flush();
-    std::fflush(stdout);
+    // A log that did not reach its reader is a failed run, whatever the script did.
+    const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
     KernelStartup::SetApplicationKernel(nullptr);
     kernel->ReleaseReferences();
     kernel.Release();
+    if (!written) {
+        std::fputs("mireostudio: can not write the log to standard output\n", stderr);
+        return kOutputFailed;
+    }
     return succeeded ? kSuccess : kScriptFailed;
 }
 

@@ -28,11 +28,14 @@ uint32_t Utf16Units(const String& text)
     return units;
 }
 
+thread_local String lastError;
+
 }  // namespace
 
 void* DynamicLibrary::Open(const String& path)
 {
     if (path.IsEmpty() || Utf16Units(path) + 1 > kPathUnits) {
+        lastError = String(path.IsEmpty() ? "empty path" : "path too long");
         return nullptr;
     }
     String absolute;
@@ -40,11 +43,17 @@ void* DynamicLibrary::Open(const String& path)
         absolute = path;
     } else {
         if (!GetCurrentFolder(absolute)) {
+            lastError = String("current folder unknown");
             return nullptr;
         }
         absolute.AppendText("/").AppendString(path);
     }
-    return dlopen(absolute.GetText(), RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(absolute.GetText(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* reason = dlerror();
+        lastError = String(reason != nullptr ? reason : "unknown loader error");
+    }
+    return library;
 }
 
 void* DynamicLibrary::Symbol(void* library, const char* name)
@@ -57,6 +66,21 @@ void DynamicLibrary::Close(void* library)
     if (library != nullptr) {
         dlclose(library);
     }
+}
+
+const String& DynamicLibrary::GetLastError()
+{
+    return lastError;
+}
+
+void DynamicLibrary::SetLastError(const String& reason)
+{
+    lastError = reason;
+}
+
+void DynamicLibrary::ClearLastError()
+{
+    lastError = String();
 }
 
 }  // namespace mireo

@@ -14,6 +14,12 @@ public:
     // The address of an exported symbol, or null.
     static void* Symbol(void* library, const char* name);
     static void Close(void* library);
+
+    // Why the calling thread's last Open failed (the loader's text), or why
+    // a caller gave up on a library it opened; empty after ClearLastError.
+    static const String& GetLastError();
+    static void SetLastError(const String& reason);
+    static void ClearLastError();
 };
 
 }  // namespace mireo

@@ -23,6 +23,9 @@ namespace mireo {
 
 class Environment;
 class Film;
+class InstallObserver;
+struct LibraryFolderInfo;
+class PackageInfo;
 class LogStream;
 struct FilmDifference;
 struct FilmHeader;
@@ -93,6 +96,8 @@ public:
     // calling thread's CommandTrust decides whether the commands that write
     // files, change the file system or load code may run.
     bool Message(const String& text, ObjectStack* stack) override;
+    // Object::MessageAt with its refusals written to the kernel's log.
+    bool MessageAt(const String& text, ObjectStack* stack) override;
     // "./Scenes/Add <class>", each scene's "Make Active" and "Remove", and
     // the forwarded cache and photon-map words.
     StringArray GetMessageNames(ObjectStack* stack) override;
@@ -167,6 +172,7 @@ public:
     // two format tests.
     bool WriteRgbImage(const String& path, const ImageRGB8& image);
     bool WriteRgbaImage(const String& path, const PixelImage<Rgba8Pixel>& image);
+    bool ReadImage(const String& path, ImageRGB8& image);
     bool ReadRgbImage(const String& path, ImageRGB8& image);
     bool ReadImageWithAlpha(const String& path, ImageRGB8& colour, PixelImage<uint8_t>& alpha);
     bool ReadFloatImage(const String& path, PixelImage<FloatRgbPixel>& image);
@@ -176,6 +182,14 @@ public:
     // The header of a scene or object file through the first modeller that
     // takes the file and reads it.
     bool ReadFileHeader(const String& path, String& name, String& className, int32_t& kind, ImageRGB8* preview);
+    // Library package files and folders (".lib.mireo"), the path's macros
+    // expanded. Installing the entries writes files, so an untrusted source
+    // is refused with a log line.
+    bool ReadLibraryPackage(const String& path, InstallObserver* before, InstallObserver* after,
+                            StringArray* written, const String* targetFolder, const PackageInfo* macros);
+    bool ReadLibraryPackageHeader(const String& path, String& name, String& version, String& author,
+                                  String& description, String& licence, ImageRGB8* preview);
+    bool ReadLibraryFolderInfo(const String& folder, LibraryFolderInfo& record);
 
     // Files through the modellers, in list order (an empty element becomes
     // a base Modeller); paths are macro-expanded. LoadFile reads one object
@@ -187,7 +201,8 @@ public:
     // or a package, replacing what the file's root kind says. The reset flag
     // empties the bitmap list before a kernel file.
     bool Load(const String& path, bool reset, ImageRGB8* preview);
-    // Unpacks a package next to itself and loads its scene.
+    // Unpacks a package next to itself and loads its scene; refused, with a
+    // log line, for an untrusted source.
     bool LoadPackage(const String& path, ImageRGB8* preview, bool reset);
     // Without a current scene, makes the scene at min(index, count - 1) current.
     void EnsureCurrentScene(uint32_t index);
@@ -201,7 +216,9 @@ public:
     // Appends every library's bitmap entries to the kernel's bitmap list.
     void AppendLibraryBitmaps();
     // A new archive of the files (macros expanded in the archive path only),
-    // or of the files directly inside the folder; true when written.
+    // or of the files directly inside the folder (the archive itself left
+    // out); true when written. The archive is written beside the old one
+    // and replaces it only when complete, so a failure keeps the old one.
     bool ZipFiles(const String& archivePath, const StringArray& files);
     bool ZipFolder(const String& archivePath, const String& folder);
 
@@ -292,8 +309,8 @@ public:
     bool Pack(const String& packagePath, const StringArray& objectFiles);
     // "$$" and the folder below the data folder, or the folder as given.
     static String MakeInstallPath(const String& folder);
-    // Extracts a package into an existing folder (prefix ending with a
-    // separator); false for an empty prefix.
+    // Extracts a package into an existing folder (a missing trailing
+    // separator is added); false for an empty prefix.
     bool Unpack(const String& packagePath, const String& targetPrefix, bool removeSideFiles);
     // Reads a package's name, description, preview and install folder
     // through a temporary extraction in the session folder.

@@ -44,6 +44,13 @@ bool Kernel::WriteRgbaImage(const String& path, const PixelImage<Rgba8Pixel>& im
                             [&](ImageHandler& handler) { return handler.WriteRgbaImage(expanded, image); });
 }
 
+bool Kernel::ReadImage(const String& path, ImageRGB8& image)
+{
+    const String expanded = ExpandPathMacros(path);
+    return AskImageHandlers(imageHandlers, true,
+                            [&](ImageHandler& handler) { return handler.ReadImage(expanded, image); });
+}
+
 bool Kernel::ReadRgbImage(const String& path, ImageRGB8& image)
 {
     const String expanded = ExpandPathMacros(path);

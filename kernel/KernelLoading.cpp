@@ -5,6 +5,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/KernelMessages.h"
 #include "kernel/KernelSettings.h"
+#include "kernel/LogStream.h"
 #include "kernel/Modeller.h"
 #include "kernel/ModuleRegistry.h"
 #include "kernel/ZipArchive.h"
@@ -139,10 +140,10 @@ bool Kernel::SaveObjectFile(const String& path, ObjectRef& object, ImageRGB8* pr
 
 bool Kernel::Load(const String& path, bool reset, ImageRGB8* preview)
 {
-    const CommandTrustScope documentTrust(CommandTrust::Untrusted);
     if (IsPackagePath(path)) {
         return LoadPackage(path, preview, reset);
     }
+    const CommandTrustScope documentTrust(CommandTrust::Untrusted);
     const String expanded = ExpandPathMacros(path);
     SetCurrentFileFolder(FolderOfPath(expanded, true));
     SetSceneFolder(String());
@@ -290,6 +291,11 @@ bool Kernel::LoadLibraryDocument(Modeller& modeller, const String& path, ImageRG
 
 bool Kernel::LoadPackage(const String& path, ImageRGB8* preview, bool reset)
 {
+    // A package writes its files beside itself: only the user opens one.
+    if (CurrentCommandTrust() != CommandTrust::Trusted) {
+        GetLogStream() << "Refused loading package \"" << path.GetText() << "\" from an untrusted source\n";
+        return false;
+    }
     const String expanded = ExpandPathMacros(path);
     const String folder = StripFileExtension(expanded) + "/";
     CreateFolder(folder.GetText(), true);
@@ -364,15 +370,52 @@ void Kernel::AppendLibraryBitmaps()
 
 // Zip archives.
 
+namespace {
+
+// Most names tried for the temporary archive.
+constexpr uint32_t kMaxTemporaryNames = 1000;
+
+// Zips the files into a new archive beside the target, then puts it in
+// place of the target; the target stays as it was on any failure.
+bool WriteArchiveReplacing(const String& target, const Array<const char*>& files, const char* const* entries)
+{
+    String temporary;
+    for (uint32_t n = 0; n < kMaxTemporaryNames && temporary.IsEmpty(); ++n) {
+        String candidate = target;
+        candidate.AppendText(".part").AppendUnsigned(n);
+        if (!FileExists(candidate.GetText()) && !IsSymbolicLink(candidate.GetText())) {
+            temporary = candidate;
+        }
+    }
+    if (temporary.IsEmpty()) {
+        return false;
+    }
+    if (ZipFilesToArchive(files.Count(), files.Items(), temporary.GetText(), entries) != ZipDone) {
+        DeleteFileAt(temporary.GetText());
+        return false;
+    }
+    // An archive without entries is not written at all.
+    if (!FileExists(temporary.GetText())) {
+        DeleteFileAt(target.GetText());
+        return true;
+    }
+    if (!MoveFileReplacing(temporary.GetText(), target.GetText())) {
+        DeleteFileAt(temporary.GetText());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Kernel::ZipFiles(const String& archivePath, const StringArray& files)
 {
     const String expanded = ExpandPathMacros(archivePath);
-    DeleteFileAt(expanded.GetText());
     Array<const char*> paths;
     for (const String& file : files) {
         paths.Append(file.GetText());
     }
-    return ZipFilesToArchive(paths.Count(), paths.Items(), expanded.GetText(), nullptr) == ZipDone;
+    return WriteArchiveReplacing(expanded, paths, nullptr);
 }
 
 bool Kernel::ZipFolder(const String& archivePath, const String& folder)
@@ -382,22 +425,31 @@ bool Kernel::ZipFolder(const String& archivePath, const String& folder)
         return false;
     }
     const String expanded = ExpandPathMacros(archivePath);
-    DeleteFileAt(expanded.GetText());
     // Joined as the listing joined them: no '/' after an empty folder.
     const uint32_t length = folder.Length();
     const bool separated = length == 0 || folder[length - 1] == '/' || folder[length - 1] == '\\';
     const String prefix = separated ? folder : folder + "/";
     StringArray paths;
+    StringArray kept;
+    for (const String& name : names) {
+        const String path = prefix + name;
+        // The old archive is replaced, not stored in the new one.
+        if (path == expanded) {
+            continue;
+        }
+        paths.Append(path);
+        kept.Append(name);
+    }
+    if (kept.Count() == 0) {
+        return false;
+    }
     Array<const char*> files;
     Array<const char*> entries;
-    for (const String& name : names) {
-        paths.Append(prefix + name);
-    }
-    for (uint32_t i = 0; i < names.Count(); ++i) {
+    for (uint32_t i = 0; i < kept.Count(); ++i) {
         files.Append(paths[i].GetText());
-        entries.Append(names[i].GetText());
+        entries.Append(kept[i].GetText());
     }
-    return ZipFilesToArchive(files.Count(), files.Items(), expanded.GetText(), entries.Items()) == ZipDone;
+    return WriteArchiveReplacing(expanded, files, entries.Items());
 }
 
 }  // namespace mireo

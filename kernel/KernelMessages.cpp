@@ -29,29 +29,6 @@
 
 namespace mireo {
 
-namespace {
-
-thread_local CommandTrust currentTrust = CommandTrust::Trusted;
-
-}  // namespace
-
-CommandTrust CurrentCommandTrust()
-{
-    return currentTrust;
-}
-
-CommandTrustScope::CommandTrustScope(CommandTrust trust) : previous_(currentTrust)
-{
-    if (trust == CommandTrust::Untrusted) {
-        currentTrust = CommandTrust::Untrusted;
-    }
-}
-
-CommandTrustScope::~CommandTrustScope()
-{
-    currentTrust = previous_;
-}
-
 void ReadField(String& out, MessageTextStream& stream, char delimiter)
 {
     const char* start = stream.cursor;
@@ -682,6 +659,30 @@ bool Kernel::Message(const String& text, ObjectStack* stack)
         return command.handler(*this, text.GetText() + std::char_traits<char>::length(command.word), text, stack);
     }
     return false;
+}
+
+namespace {
+
+// Writes the refused deliveries of a walk to the kernel's log.
+class LogRefusals : public RefusalReporter {
+public:
+    explicit LogRefusals(LogStream& log) : log_(log) {}
+    void ReportRefusal(const String& text) override
+    {
+        log_.WriteText("Refused message \"").WriteText(text.GetText()).WriteText("\" from an untrusted source\n");
+    }
+
+private:
+    LogStream& log_;
+};
+
+}  // namespace
+
+bool Kernel::MessageAt(const String& text, ObjectStack* stack)
+{
+    LogRefusals refusals(GetLogStream());
+    const RefusalReportScope report(refusals);
+    return Object::MessageAt(text, stack);
 }
 
 StringArray Kernel::GetMessageNames(ObjectStack*)

@@ -1,39 +1,14 @@
 #pragma once
 // Helpers of the kernel's text messages: the trust of the source a message
-// comes from, and the reading of '%'-separated argument fields.
-//
-// Trust belongs to the calling thread. It is trusted (the interface, local
-// scripts) until a CommandTrustScope of an untrusted source opens: a script
-// of a document or a peer, the remote console, a network client, or the
-// loading of a document whose contents send messages. While it is open the
-// kernel refuses the messages that load code, touch the file system through
-// "./System/" or write files to paths the text names. A scope never raises
-// the trust that an enclosing scope lowered.
+// comes from (core/object/CommandTrustScope.h), and the reading of
+// '%'-separated argument fields.
 
 #include <cstdint>
 
 #include "core/foundation/String.h"
+#include "core/object/CommandTrustScope.h"
 
 namespace mireo {
-
-enum class CommandTrust : uint8_t {
-    Untrusted,
-    Trusted,
-};
-
-// The trust of the messages the calling thread sends now.
-CommandTrust CurrentCommandTrust();
-
-class CommandTrustScope {
-public:
-    explicit CommandTrustScope(CommandTrust trust);
-    ~CommandTrustScope();
-    CommandTrustScope(const CommandTrustScope&) = delete;
-    CommandTrustScope& operator=(const CommandTrustScope&) = delete;
-
-private:
-    CommandTrust previous_;
-};
 
 // A read position in a message's argument text.
 struct MessageTextStream {

@@ -52,13 +52,16 @@ bool Kernel::Unpack(const String& packagePath, const String& targetPrefix, bool 
     if (targetPrefix.IsEmpty()) {
         return false;
     }
+    // The files go inside the folder, never beside it.
+    const char last = targetPrefix[targetPrefix.Length() - 1];
+    const String prefix = last == '/' || last == '\\' ? targetPrefix : targetPrefix + "/";
     const String expanded = ExpandPathMacros(packagePath);
-    if (UnzipArchive(expanded.GetText(), targetPrefix.GetText()) != ZipDone) {
+    if (UnzipArchive(expanded.GetText(), prefix.GetText()) != ZipDone) {
         return false;
     }
     if (removeSideFiles) {
         for (const char* side : kSideFiles) {
-            DeleteFileAt((targetPrefix + side).GetText());
+            DeleteFileAt((prefix + side).GetText());
         }
     }
     return true;
@@ -69,9 +72,7 @@ bool Kernel::UnzipFile(const String& archivePath, const String& targetFolder)
     if (archivePath.IsEmpty() || targetFolder.IsEmpty()) {
         return false;
     }
-    const char last = targetFolder[targetFolder.Length() - 1];
-    const String prefix = last == '/' || last == '\\' ? targetFolder : targetFolder + "/";
-    return Unpack(archivePath, prefix, false);
+    return Unpack(archivePath, targetFolder, false);
 }
 
 bool Kernel::InstallPackage(const String& packagePath, String& name, String& description, ImageRGB8* preview,

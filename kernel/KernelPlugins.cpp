@@ -1,5 +1,6 @@
 // Plug-in libraries: their module classes join the kernel's registry.
 
+#include "kernel/DynamicLibrary.h"
 #include "kernel/Kernel.h"
 #include "kernel/LogStream.h"
 #include "kernel/ModuleRegistry.h"
@@ -20,10 +21,16 @@ bool Kernel::LoadPlugin(const String& path, bool verbose)
 {
     // A plain registry made here has no plug-in support and answers -1.
     ModuleRegistry& registry = GetModuleRegistry();
+    DynamicLibrary::ClearLastError();
     const int32_t index = registry.LoadPluginModule(path);
     if (index < 0) {
         if (verbose) {
-            GetLogStream() << "Failed loading plugin module \"" << path.GetText() << "\"\n";
+            GetLogStream() << "Failed loading plugin module \"" << path.GetText() << "\"";
+            const String& reason = DynamicLibrary::GetLastError();
+            if (!reason.IsEmpty()) {
+                GetLogStream() << ": " << reason.GetText();
+            }
+            GetLogStream() << "\n";
         }
         return false;
     }

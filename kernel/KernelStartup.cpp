@@ -84,7 +84,8 @@ void RebuildKernel(Kernel& kernel)
 void RunInitializationScript(Kernel& kernel, const String& path)
 {
     ScriptJob job;
-    ScriptInterpreter().RunFile(path, kernel, job, true);
+    // The initialisation script lies in the program's own folder.
+    ScriptInterpreter(CommandTrust::Trusted).RunFile(path, kernel, job, true);
     job.renderStarting.Release();
     job.renderFinished.Release();
 }

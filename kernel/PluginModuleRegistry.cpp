@@ -32,6 +32,7 @@ int32_t PluginModuleRegistry::LoadPluginModule(const String& path)
     const auto moduleTemplate = Lookup<ClassDescriptor::TextGetter>(library, "GetPluginModuleTemplate");
     const auto setTextureFunctions = Lookup<SetTextureFunctionsEntry>(library, "SetPluginTextureFunctions");
     if (newObject == nullptr || moduleName == nullptr || (moduleType == nullptr && moduleTemplate == nullptr)) {
+        DynamicLibrary::SetLastError(String("no plug-in module entry points"));
         DynamicLibrary::Close(library);
         return -1;
     }

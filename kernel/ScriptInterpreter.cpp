@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/foundation/FileSystem.h"
+#include "kernel/DynamicLibrary.h"
 #include "kernel/Kernel.h"
 #include "kernel/LogStream.h"
 #include "kernel/ModuleRegistry.h"
@@ -273,9 +274,15 @@ void ScriptInterpreter::ExecuteLine(const String& line, Kernel& kernel, ScriptJo
             flags.failed = true;
             return;
         }
+        DynamicLibrary::ClearLastError();
         const int32_t index = registry.LoadPluginModule(path);
         if (index == -1) {
-            WriteQuoted(log.WriteText("Module "), path).WriteText(", Failed\n");
+            WriteQuoted(log.WriteText("Module "), path).WriteText(", Failed");
+            const String& reason = DynamicLibrary::GetLastError();
+            if (!reason.IsEmpty()) {
+                log.WriteText(": ").WriteText(reason.GetText());
+            }
+            log.WriteText("\n");
             flags.failed = true;
             return;
         }
@@ -319,12 +326,6 @@ void ScriptInterpreter::ExecuteLine(const String& line, Kernel& kernel, ScriptJo
                                                                           : MessageStep;
         ReportStep(kind, lineNumber, line, job, steps, capacity);
         if (!execute) {
-            return;
-        }
-        // Loading a plug-in runs code of the machine.
-        if (!IsTrusted() && text.StartsWith("LoadPlugin")) {
-            WriteQuoted(log.WriteText("Refused message "), text).WriteText(kUntrustedRefusal);
-            flags.failed = true;
             return;
         }
         if (kind == RenderStep) {
@@ -447,7 +448,12 @@ void ScriptInterpreter::ExecuteLine(const String& line, Kernel& kernel, ScriptJo
             flags.failed = true;
             return;
         }
-        if (shellCommandRunner != nullptr && !shellCommandRunner(command.GetText())) {
+        if (shellCommandRunner == nullptr) {
+            log.WriteText("Shell commands are not available: ").WriteText(command.GetText()).WriteText("\n");
+            flags.failed = true;
+            return;
+        }
+        if (!shellCommandRunner(command.GetText())) {
             log.WriteText("Failed executing shell command ").WriteText(command.GetText()).WriteText("\n");
         }
     } else if (word == "exit") {

@@ -8,11 +8,12 @@
 // With execute off a run only inspects: lines are read, steps counted and
 // values parsed, but nothing is loaded, sent, set, read or run.
 //
-// An interpreter of an untrusted source (a document, a peer) refuses the
-// lines that run code of the machine: "shell", "plugin" and the kernel
-// message "LoadPlugin". Local files and the user's own commands are trusted.
-// Each line runs under its trust (CommandTrustScope), so the kernel refuses
-// the messages of an untrusted script that write files or load code.
+// Every interpreter is made with the trust of its source: an untrusted one
+// (a document, a peer, the remote console) refuses the lines that run code
+// of the machine, "shell" and "plugin"; local files and the user's own
+// commands are trusted. Each line runs under its trust (CommandTrustScope),
+// so every delivery of an untrusted "message" line refuses the texts that
+// write files, load code or carry code addresses.
 //
 // Runs on the caller's thread; keeps no state between calls beyond its trust.
 
@@ -51,7 +52,7 @@ public:
     // "parse" lines nest at most this deep; deeper ones fail.
     static constexpr uint32_t kMaxParseDepth = 32;
 
-    explicit ScriptInterpreter(CommandTrust trust = CommandTrust::Trusted) : trust_(trust) {}
+    explicit ScriptInterpreter(CommandTrust trust) : trust_(trust) {}
     explicit ScriptInterpreter(bool trusted) : trust_(trusted ? CommandTrust::Trusted : CommandTrust::Untrusted) {}
 
     // Trusted only when its source is and the calling thread runs trusted.
@@ -90,7 +91,7 @@ public:
     static const char* ParseMatrixText(const char* text, Matrix& output);
 
     // The process-wide runner of "shell" lines; none by default, and then
-    // "shell" lines do nothing.
+    // "shell" lines fail with a log line.
     static void SetShellCommandRunner(ShellCommandRunner runner);
     static ShellCommandRunner GetShellCommandRunner();
 

@@ -48,21 +48,30 @@ bool IsSkippedName(const char* name)
     return name[0] == 0 || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
-// Copies one opened entry into a new file at path; false when the file
-// cannot be written or the entry is damaged (the partial file stays).
-bool CopyEntry(zip_file_t* entry, const char* path, char* buffer)
+// Copies one opened entry into a new file at path. Fails when the file
+// cannot be made or written, the entry is damaged (the partial file stays),
+// or the copy passes budget bytes (the partial file is removed). The bytes
+// written are subtracted from the budget.
+bool CopyEntry(zip_file_t* entry, const char* path, char* buffer, uint64_t& budget)
 {
-    FILE* out = OpenFile(path, "wb");
+    FILE* out = CreateNewFile(path);
     if (out == nullptr) {
         return false;
     }
     bool ok = true;
+    bool overLimit = false;
     for (;;) {
         const zip_int64_t got = zip_fread(entry, buffer, kCopyChunk);
         if (got <= 0) {
             ok = got == 0;
             break;
         }
+        if (uint64_t(got) > budget) {
+            ok = false;
+            overLimit = true;
+            break;
+        }
+        budget -= uint64_t(got);
         if (std::fwrite(buffer, 1, size_t(got), out) != size_t(got)) {
             ok = false;
             break;
@@ -71,10 +80,36 @@ bool CopyEntry(zip_file_t* entry, const char* path, char* buffer)
     if (std::fclose(out) != 0) {
         ok = false;
     }
+    if (overLimit) {
+        DeleteFileAt(path);
+    }
     return ok;
 }
 
+// The target folder as a path of its own: the prefix without its last separator.
+String FolderOfPrefix(const char* prefix)
+{
+    String folder(prefix);
+    const uint32_t length = folder.Length();
+    if (length > 1 && (folder[length - 1] == '/' || folder[length - 1] == '\\')) {
+        folder = folder.Left(length - 1);
+    }
+    return folder;
+}
+
+UnzipLimits unzipLimits;
+
 }  // namespace
+
+UnzipLimits GetUnzipLimits()
+{
+    return unzipLimits;
+}
+
+void SetUnzipLimits(const UnzipLimits& limits)
+{
+    unzipLimits = limits;
+}
 
 int ZipFilesToArchive(uint32_t count, const char* const* filePaths, const char* archivePath,
                       const char* const* entryNames)
@@ -123,6 +158,11 @@ int UnzipArchive(const char* archivePath, const char* targetPrefix)
         targetPrefix = "";
     }
     const size_t prefixLength = std::strlen(targetPrefix);
+    // Every output lies directly in the target folder: a linked folder would
+    // send them elsewhere.
+    const bool linkedTarget = prefixLength != 0 && IsSymbolicLink(FolderOfPrefix(targetPrefix).GetText());
+    const UnzipLimits limits = unzipLimits;
+    uint64_t totalLeft = limits.maxTotalBytes;
     char* buffer = new char[kCopyChunk];
     int result = ZipDone;
     const zip_int64_t entries = zip_get_num_entries(archive, 0);
@@ -139,7 +179,14 @@ int UnzipArchive(const char* archivePath, const char* targetPrefix)
             continue;
         }
         const size_t nameLength = std::strlen(name);
-        if (std::strchr(name, ':') != nullptr || prefixLength + nameLength >= kMaxOutputPath) {
+        if (linkedTarget || std::strchr(name, ':') != nullptr || prefixLength + nameLength >= kMaxOutputPath) {
+            result = ZipEntryFailure(index);
+            break;
+        }
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, zip_uint64_t(i), ZIP_FL_UNCHANGED, &stat) != 0 ||
+            ((stat.valid & ZIP_STAT_SIZE) != 0 && (stat.size > limits.maxEntryBytes || stat.size > totalLeft))) {
             result = ZipEntryFailure(index);
             break;
         }
@@ -151,7 +198,10 @@ int UnzipArchive(const char* archivePath, const char* targetPrefix)
         char path[kMaxOutputPath];
         std::memcpy(path, targetPrefix, prefixLength);
         std::memcpy(path + prefixLength, name, nameLength + 1);
-        const bool copied = CopyEntry(entry, path, buffer);
+        uint64_t entryBudget = limits.maxEntryBytes < totalLeft ? limits.maxEntryBytes : totalLeft;
+        const uint64_t entryLimit = entryBudget;
+        const bool copied = CopyEntry(entry, path, buffer, entryBudget);
+        totalLeft -= entryLimit - entryBudget;
         zip_fclose(entry);
         if (!copied) {
             result = ZipEntryFailure(index);

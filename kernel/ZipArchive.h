@@ -22,9 +22,22 @@ constexpr int ZipEntryFailure(uint32_t index) { return int(4 * index + 2); }
 int ZipFilesToArchive(uint32_t count, const char* const* filePaths, const char* archivePath,
                       const char* const* entryNames);
 
+// Largest sizes extraction writes: one entry, and all entries of one
+// archive together. An entry whose declared or written size passes either
+// fails, and its partial file is removed.
+struct UnzipLimits {
+    uint64_t maxEntryBytes = uint64_t(1) << 30;
+    uint64_t maxTotalBytes = uint64_t(4) << 30;
+};
+// The process-wide limits; SetUnzipLimits replaces them.
+UnzipLimits GetUnzipLimits();
+void SetUnzipLimits(const UnzipLimits& limits);
+
 // Extracts every entry into targetPrefix (an existing folder ending with a
 // separator) under the file-name part of its stored name. Folder entries and
 // the names "." and ".." are skipped; a name holding ':' fails as its entry.
+// Outputs never follow a link: a link at an output path is replaced, and an
+// entry fails when the target folder itself is a link.
 int UnzipArchive(const char* archivePath, const char* targetPrefix);
 
 }  // namespace mireo

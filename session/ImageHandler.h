@@ -52,6 +52,9 @@ public:
         (void)image;
         return false;
     }
+    // Reads any format the handler knows into 8-bit RGB; a handler that
+    // reads only through ReadRgbImage answers with it.
+    virtual bool ReadImage(const String& path, ImageRGB8& image) { return ReadRgbImage(path, image); }
     virtual bool ReadImageWithAlpha(const String& path, ImageRGB8& colour, PixelImage<uint8_t>& alpha)
     {
         (void)path;

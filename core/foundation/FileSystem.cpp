@@ -196,6 +196,25 @@ FILE* OpenFile(const char* path, const char* mode)
     return fopen(native.Text(), mode);
 }
 
+FILE* CreateNewFile(const char* path)
+{
+    NativePath native(path);
+    if (!native)
+        return nullptr;
+    struct stat info;
+    if (lstat(native.Text(), &info) == 0) {
+        if (S_ISDIR(info.st_mode) || unlink(native.Text()) != 0)
+            return nullptr;
+    }
+    const int descriptor = open(native.Text(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return nullptr;
+    FILE* file = fdopen(descriptor, "wb");
+    if (!file)
+        close(descriptor);
+    return file;
+}
+
 uint64_t WriteFileData(const void* data, uint64_t elementSize, uint64_t count, FILE* file)
 {
     if (!data || !file)
@@ -230,6 +249,11 @@ bool FileExists(const char* path)
 {
     struct stat info;
     return StatPath(path, info);
+}
+
+bool IsSymbolicLink(const char* path)
+{
+    return IsLink(path);
 }
 
 bool FolderExists(const char* path)

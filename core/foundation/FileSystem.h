@@ -23,8 +23,14 @@ uint64_t ReadFileData(void* buffer, uint64_t elementSize, uint64_t count, FILE* 
 int SeekFile(FILE* file, int64_t offset, int origin);  // 0, or -1 on failure
 int64_t TellFile(FILE* file);                          // -1 on failure
 
+// A new file for binary writing that never follows a link: what lies at the
+// path (a file or a link, never a folder) is removed first, and the file is
+// then created exclusively. Null when it cannot be made.
+FILE* CreateNewFile(const char* path);
+
 // Single files and paths.
 bool FileExists(const char* path);    // a file or a folder
+bool IsSymbolicLink(const char* path);  // the path itself, not what it names
 bool FolderExists(const char* path);
 bool DeleteFileAt(const char* path);  // files only
 bool MoveFileReplacing(const char* source, const char* target);  // also across volumes

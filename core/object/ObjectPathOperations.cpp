@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "core/object/CommandTrustScope.h"
 #include "core/object/Object.h"
 #include "core/object/ObjectKind.h"
 #include "core/object/ObjectStack.h"
@@ -404,6 +405,10 @@ bool Object::HasMessageAt(const String& path, ObjectStack* stack)
 
 bool Object::MessageAt(const String& text, ObjectStack* stack)
 {
+    // Every delivery, at every level of the walk, passes the trust check.
+    if (RefuseDelivery(text)) {
+        return false;
+    }
     if (Message(text, stack)) {
         return true;
     }

@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include "kernel/Kernel.h"
+#include "kernel/KernelMessages.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/Modeller.h"
 #include "kernel/ZipArchive.h"
@@ -406,6 +407,22 @@ INSTANTIATE_TEST_SUITE_P(Names, KernelPackageTest,
                                          PackageCase{"room.packed.xml", "room.packed/room.scn.mireo"},
                                          PackageCase{"room.PACK.mireo", "room.PACK.mireo"}));
 
+TEST_F(KernelLoadingTest, UntrustedSourcesCannotOpenPackages)
+{
+    Pack("room.pack.mireo", {{"room.scn.mireo", "scene"}});
+    Ref<CapturingLog> log = MakeRef<CapturingLog>();
+    kernel.SetLogStream(Ref<LogStream>(log));
+    TestModeller& loader = AddModeller("loader", ".scn.mireo", KindScene);
+    {
+        const CommandTrustScope untrusted(CommandTrust::Untrusted);
+        EXPECT_FALSE(kernel.Load(String(At("room.pack.mireo").c_str()), false, nullptr));
+    }
+    EXPECT_EQ(log->lines, "Refused loading package \"" + At("room.pack.mireo") + "\" from an untrusted source\n");
+    EXPECT_FALSE(FileExists(At("room.pack").c_str()));
+    EXPECT_TRUE(loader.loads.empty());
+    kernel.SetLogStream(Ref<LogStream>());
+}
+
 TEST_F(KernelLoadingTest, APackageLoadsTheSceneFileItHolds)
 {
     Pack("house.pack.mireo", {{"notes.txt", "n"}, {"b.scn.mireo", "b"}, {"a.scn.mireo", "a"}});
@@ -425,7 +442,7 @@ TEST_F(KernelLoadingTest, APackageLoadsTheSceneFileItHolds)
     EXPECT_EQ(GetCurrentFileFolder(), "kept/");
 }
 
-TEST_F(KernelLoadingTest, ZipOperationsWriteTheArchiveAnew)
+TEST_F(KernelLoadingTest, ZipOperationsReplaceTheArchiveOnlyWhenWritten)
 {
     CreateFolder(At("folder").c_str(), false);
     CreateFolder(At("empty").c_str(), false);
@@ -443,10 +460,13 @@ TEST_F(KernelLoadingTest, ZipOperationsWriteTheArchiveAnew)
     EXPECT_EQ(Read("out/a.txt"), "a");
     EXPECT_EQ(Read("out/b.png"), "b");
 
-    // The listing holds the old archive, which is deleted before writing.
+    // An archive inside the zipped folder is replaced, not stored in itself.
     Write("folder/self.zip", "old");
-    EXPECT_FALSE(kernel.ZipFolder(String(At("folder/self.zip").c_str()), String(At("folder/").c_str())));
-    EXPECT_FALSE(FileExists(At("folder/self.zip").c_str()));
+    EXPECT_TRUE(kernel.ZipFolder(String(At("folder/self.zip").c_str()), String(At("folder/").c_str())));
+    CreateFolder(At("self").c_str(), false);
+    EXPECT_EQ(UnzipArchive(At("folder/self.zip").c_str(), (At("self") + "/").c_str()), ZipDone);
+    EXPECT_EQ(ListFolder(At("self").c_str(), "*", true, false).Count(), 2u);
+    DeleteFileAt(At("folder/self.zip").c_str());
 
     StringArray files;
     files.Append(String(At("folder/a.txt").c_str()));
@@ -455,6 +475,12 @@ TEST_F(KernelLoadingTest, ZipOperationsWriteTheArchiveAnew)
     ASSERT_NE(archive, nullptr);
     EXPECT_EQ(zip_get_num_entries(archive, 0), 1);
     zip_discard(archive);
+
+    // A failed write keeps the old archive and leaves no temporary file.
+    files.Append(String(At("folder/missing.txt").c_str()));
+    EXPECT_FALSE(kernel.ZipFiles(String("$DATA$/old.zip"), files));
+    EXPECT_EQ(UnzipArchive(At("old.zip").c_str(), (At("out") + "/").c_str()), ZipDone);
+    EXPECT_EQ(ListFolder(root_.c_str(), "old.zip*", true, false).Count(), 1u);
     SetDataFolder(String());
 }
 

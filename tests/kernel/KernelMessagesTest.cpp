@@ -1,5 +1,7 @@
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -512,8 +514,96 @@ TEST_F(KernelMessagesTest, DocumentsAndUntrustedScriptsSendUntrustedMessages)
     const std::string line = "message \"./System/CreateFile " + made + "\"\n";
     EXPECT_FALSE(ScriptInterpreter(CommandTrust::Untrusted).RunText(String(line.c_str()), kernel_, job, true));
     EXPECT_FALSE(Exists("made.txt"));
-    EXPECT_TRUE(ScriptInterpreter().RunText(String(line.c_str()), kernel_, job, true));
+    EXPECT_TRUE(ScriptInterpreter(CommandTrust::Trusted).RunText(String(line.c_str()), kernel_, job, true));
     EXPECT_TRUE(Exists("made.txt"));
+}
+
+// Texts an untrusted source may not deliver anywhere along a path.
+const char* const kRefusedBelowTheKernel[] = {
+    "Save Irradiance Cache /tmp/cache.irc",
+    "SaveImage /tmp/out.png",
+    "Export /tmp/out.obj",
+    "LoadPlugin /tmp/lib.so",
+    "Fill 4 0x7ffd1234abcd",
+    "Render callback 140737488355328",
+    "Reset 0x00007ffd1234abcd",
+};
+
+TEST_F(KernelMessagesTest, EveryDeliveryUnderAnUntrustedScopeIsChecked)
+{
+    Ref<Listener> engine;
+    engine.InitNew(new Listener(""));
+    kernel_.rayTracers.Append(ObjectRef(engine));
+    kernel_.activeRayTracer = ObjectRef(engine);
+    for (const char* text : kRefusedBelowTheKernel) {
+        const std::string path = std::string("./Ray Tracers/Active/") + text;
+        log_->lines.clear();
+        {
+            const CommandTrustScope untrusted(CommandTrust::Untrusted);
+            ObjectStack stack(&kernel_);
+            EXPECT_FALSE(kernel_.MessageAt(String(path.c_str()), &stack)) << text;
+        }
+        EXPECT_NE(log_->lines.find(std::string(text) + "\" from an untrusted source"), std::string::npos)
+            << log_->lines;
+
+        // The same line of an untrusted script.
+        log_->lines.clear();
+        ScriptJob job;
+        const std::string line = "message \"" + path + "\"\n";
+        EXPECT_FALSE(ScriptInterpreter(CommandTrust::Untrusted).RunText(String(line.c_str()), kernel_, job, true));
+        EXPECT_NE(log_->lines.find("Refused message"), std::string::npos) << log_->lines;
+    }
+    EXPECT_TRUE(engine->received.empty());
+
+    // Reading stays open to untrusted sources; the local user reaches everything.
+    {
+        const CommandTrustScope untrusted(CommandTrust::Untrusted);
+        EXPECT_TRUE(kernel_.MessageAt(String("./Ray Tracers/Active/Load Irradiance Cache /tmp/c.irc"), nullptr));
+        EXPECT_TRUE(kernel_.MessageAt(String("./Ray Tracers/Active/Reset 0x1234abcd"), nullptr));
+    }
+    EXPECT_TRUE(kernel_.MessageAt(String("./Ray Tracers/Active/Save Irradiance Cache /tmp/c.irc"), nullptr));
+    EXPECT_EQ(engine->received,
+              (std::vector<std::string>{"./Load Irradiance Cache /tmp/c.irc", "Reset 0x1234abcd",
+                                        "./Save Irradiance Cache /tmp/c.irc"}));
+}
+
+TEST(CommandTrustTest, ThreadsStartUntrustedAndScopesNeverRaiseTrust)
+{
+    struct Case {
+        const char* name;
+        std::vector<CommandTrust> scopes;  // opened in order on a new thread
+        CommandTrust expected;
+    };
+    const Case cases[] = {
+        {"no scope", {}, CommandTrust::Untrusted},
+        {"handed trusted", {CommandTrust::Trusted}, CommandTrust::Trusted},
+        {"untrusted", {CommandTrust::Untrusted}, CommandTrust::Untrusted},
+        {"trusted inside untrusted", {CommandTrust::Untrusted, CommandTrust::Trusted}, CommandTrust::Untrusted},
+        {"untrusted inside trusted", {CommandTrust::Trusted, CommandTrust::Untrusted}, CommandTrust::Untrusted},
+    };
+    for (const Case& c : cases) {
+        CommandTrust seen = CommandTrust::Trusted;
+        CommandTrust afterScopes = CommandTrust::Trusted;
+        bool saveRefused = false;
+        std::thread worker([&] {
+            {
+                std::vector<std::unique_ptr<CommandTrustScope>> open;
+                for (const CommandTrust trust : c.scopes) {
+                    open.push_back(std::make_unique<CommandTrustScope>(trust));
+                }
+                seen = CurrentCommandTrust();
+                saveRefused = IsRefusedDelivery(String("Save /tmp/x"));
+                while (!open.empty()) {
+                    open.pop_back();
+                }
+            }
+            afterScopes = CurrentCommandTrust();
+        });
+        worker.join();
+        EXPECT_EQ(seen, c.expected) << c.name;
+        EXPECT_EQ(saveRefused, c.expected == CommandTrust::Untrusted) << c.name;
+        EXPECT_EQ(afterScopes, CommandTrust::Untrusted) << c.name;
+    }
 }
 
 TEST_F(KernelMessagesTest, FailedOperationsReportFailure)

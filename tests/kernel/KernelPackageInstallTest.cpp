@@ -48,6 +48,14 @@ TEST_F(KernelPackageInstallTest, ImportKeepsSideFilesAndInstallationRemovesThem)
     EXPECT_EQ(Listing("inst"), (std::vector<std::string>{"Oak.mat.mireo", "wood.jpg"}));
 }
 
+TEST_F(KernelPackageInstallTest, UnpackWithoutTheSeparatorWritesInsideTheFolder)
+{
+    CreateFolder(At("plain").c_str(), true);
+    EXPECT_TRUE(kernel.Unpack(Path("packages/Oak.mat.pack"), Path("plain"), true));
+    EXPECT_EQ(Listing("plain"), (std::vector<std::string>{"Oak.mat.mireo", "wood.jpg"}));
+    EXPECT_FALSE(FileExists(At("plainwood.jpg").c_str()));
+}
+
 TEST_F(KernelPackageInstallTest, UnpackingFailsWithoutAPackageOrATarget)
 {
     EXPECT_FALSE(kernel.Unpack(Path("packages/none.mat.pack"), Path("lib/"), false));

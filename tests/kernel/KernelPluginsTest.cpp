@@ -100,7 +100,18 @@ TEST_F(KernelPluginsTest, UntypedAndUnusableLibrariesFail)
     EXPECT_EQ(k.GetModuleRegistry().GetClassCount(), 1u);
     EXPECT_FALSE(k.LoadPlugin(incomplete, true));
     EXPECT_EQ(log->lines, "Warning: no type defined for plugin module \"" + std::string(untyped.GetText()) +
-                              "\"\nFailed loading plugin module \"" + std::string(incomplete.GetText()) + "\"\n");
+                              "\"\nFailed loading plugin module \"" + std::string(incomplete.GetText()) +
+                              "\": no plug-in module entry points\n");
+}
+
+TEST_F(KernelPluginsTest, AFailedLoadLogsTheLoadersReason)
+{
+    Kernel& k = MakeKernel(new PluginModuleRegistry(true));
+    const String missing = PluginPath("missing");
+    EXPECT_FALSE(k.LoadPlugin(missing, true));
+    const std::string head = "Failed loading plugin module \"" + std::string(missing.GetText()) + "\": ";
+    ASSERT_EQ(log->lines.substr(0, head.size()), head);
+    EXPECT_NE(log->lines.find("cannot open shared object file"), std::string::npos) << log->lines;
 }
 
 TEST_F(KernelPluginsTest, QuietLoadsWriteNothing)

@@ -133,7 +133,7 @@ protected:
 
     ScriptKernel kernel;
     RecordingLog* log = nullptr;
-    ScriptInterpreter interpreter;
+    ScriptInterpreter interpreter{CommandTrust::Trusted};
     ScriptJob job;
     ScriptStep steps[8];
     std::string folder;
@@ -355,10 +355,13 @@ bool RecordShell(const char* command)
 
 TEST_F(ScriptInterpreterTest, ShellLinesRunOnlyForTrustedScripts)
 {
-    EXPECT_TRUE(Run("shell \"echo one\"\n"));  // no runner: the line does nothing
+    // Without a runner the line fails and says why.
+    EXPECT_FALSE(Run("shell \"echo one\"\n"));
     EXPECT_EQ(job.stepCount, 1u);
     EXPECT_EQ(steps[0].kind, ShellStep);
+    EXPECT_EQ(log->text_, "Shell commands are not available: echo one\nError at line 1: shell \"echo one\"\n");
 
+    log->text_.clear();
     shellCommands.clear();
     ScriptInterpreter::SetShellCommandRunner(&RecordShell);
     lastShellAnswer = false;
@@ -377,7 +380,8 @@ TEST_F(ScriptInterpreterTest, ShellLinesRunOnlyForTrustedScripts)
               "Error at line 1: shell \"echo four\"\n"
               "Refused loading module \"/tmp/x.so\" from an untrusted script\n"
               "Error at line 2: plugin /tmp/x.so\n"
-              "Refused message \"LoadPlugin /tmp/x.so\" from an untrusted script\n"
+              "Refused message \"LoadPlugin /tmp/x.so\" from an untrusted source\n"
+              "Failed during parsing message \"LoadPlugin /tmp/x.so\"\n"
               "Error at line 3: message \"LoadPlugin /tmp/x.so\"\n");
 }
 

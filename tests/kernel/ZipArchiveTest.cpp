@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
 #include <zip.h>
 
 #include "tests/core/foundation/TempFolder.h"
@@ -162,6 +163,47 @@ TEST_F(ZipArchiveTest, FailingEntriesStopExtractionAfterEarlierFiles)
     const std::string longName(1030 - root_.size(), 'n');
     BuildArchive("long.zip", {{longName, "x"}});
     EXPECT_EQ(Unzip("long.zip", "out"), ZipEntryFailure(0));
+}
+
+TEST_F(ZipArchiveTest, ExtractionNeverWritesThroughLinks)
+{
+    CreateFolder(At("out").c_str(), false);
+    CreateFolder(At("real").c_str(), false);
+    Write("victim.txt", "precious");
+    ASSERT_EQ(symlink(At("victim.txt").c_str(), At("out/x.txt").c_str()), 0);
+    ASSERT_EQ(symlink(At("real").c_str(), At("linked").c_str()), 0);
+    BuildArchive("planted.zip", {{"x.txt", "hostile"}});
+
+    // A planted link is replaced by the extracted file; its target is untouched.
+    EXPECT_EQ(Unzip("planted.zip", "out"), ZipDone);
+    EXPECT_EQ(Read("victim.txt"), "precious");
+    EXPECT_EQ(Read("out/x.txt"), "hostile");
+    EXPECT_FALSE(IsSymbolicLink(At("out/x.txt").c_str()));
+
+    // A target folder that is itself a link is refused.
+    EXPECT_EQ(Unzip("planted.zip", "linked"), ZipEntryFailure(0));
+    EXPECT_FALSE(FileExists(At("real/x.txt").c_str()));
+}
+
+TEST_F(ZipArchiveTest, EntriesPastTheSizeLimitsFailWithoutTheirFile)
+{
+    CreateFolder(At("out").c_str(), false);
+    const UnzipLimits saved = GetUnzipLimits();
+    // About 1000:1: two megabytes of zeros compress to a few kilobytes.
+    BuildArchive("bomb.zip", {{"small.txt", "ok"}, {"zeros.bin", std::string(2 << 20, '\0')}});
+    SetUnzipLimits({1 << 20, 8 << 20});
+    EXPECT_EQ(Unzip("bomb.zip", "out"), ZipEntryFailure(1));
+    EXPECT_EQ(Read("out/small.txt"), "ok");
+    EXPECT_FALSE(FileExists(At("out/zeros.bin").c_str()));
+
+    // The total counts every entry of the archive.
+    BuildArchive("many.zip", {{"a.bin", std::string(600, 'a')}, {"b.bin", std::string(600, 'b')}});
+    SetUnzipLimits({1000, 1000});
+    EXPECT_EQ(Unzip("many.zip", "out"), ZipEntryFailure(1));
+    EXPECT_FALSE(FileExists(At("out/b.bin").c_str()));
+    SetUnzipLimits({1000, 1200});
+    EXPECT_EQ(Unzip("many.zip", "out"), ZipDone);
+    SetUnzipLimits(saved);
 }
 
 }  // namespace

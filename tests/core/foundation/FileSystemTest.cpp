@@ -175,6 +175,30 @@ TEST_F(FileSystemTest, RemovingATreeLeavesLinkedFoldersAlone)
     EXPECT_EQ(Read("keep/data"), "precious");
 }
 
+TEST_F(FileSystemTest, NewFilesReplaceLinksWithoutWritingThroughThem)
+{
+    Write("outside", "precious");
+    ASSERT_EQ(symlink(At("outside").c_str(), At("link").c_str()), 0);
+    EXPECT_TRUE(IsSymbolicLink(At("link").c_str()));
+    EXPECT_FALSE(IsSymbolicLink(At("outside").c_str()));
+
+    for (const char* name : {"link", "outside-copy", "missing"}) {
+        if (std::string(name) == "outside-copy")
+            Write(name, "old");
+        FILE* file = CreateNewFile(At(name).c_str());
+        ASSERT_NE(file, nullptr) << name;
+        fputs("new", file);
+        fclose(file);
+        EXPECT_EQ(Read(name), "new") << name;
+    }
+    EXPECT_FALSE(IsSymbolicLink(At("link").c_str()));
+    EXPECT_EQ(Read("outside"), "precious");
+
+    ASSERT_TRUE(CreateFolder(At("folder").c_str(), false));
+    EXPECT_EQ(CreateNewFile(At("folder").c_str()), nullptr);
+    EXPECT_TRUE(FolderExists(At("folder").c_str()));
+}
+
 TEST_F(FileSystemTest, MissingAndOverlongPathsFail)
 {
     std::string missing = At("missing/file");
