@@ -286,19 +286,19 @@ bool TriangularMesh::ApplyTransform(const Frame& transform)
     return true;
 }
 
-bool TriangularMesh::FlipNormals() { return TriangleMeshShape::FlipNormals(); }
-bool TriangularMesh::CorrectNormals() { return TriangleMeshShape::CorrectNormals(); }
+bool TriangularMesh::FlipNormals() { return GuardOperation() && TriangleMeshShape::FlipNormals(); }
+bool TriangularMesh::CorrectNormals() { return GuardOperation() && TriangleMeshShape::CorrectNormals(); }
 
 bool TriangularMesh::WeldVertices(float tolerance, float mergeAngle, float blendAngle)
 {
-    return TriangleMeshShape::WeldVertices(tolerance, mergeAngle, blendAngle);
+    return GuardOperation() && TriangleMeshShape::WeldVertices(tolerance, mergeAngle, blendAngle);
 }
 
 bool TriangularMesh::IsSameFace(uint32_t a, uint32_t b) const { return IsSameSurfacePatch(a, b); }
 
 bool TriangularMesh::AcceptsShadingDirection(uint32_t face, const float direction[3], bool belowGeometric) const
 {
-    if (normalList.Count() == 0) {
+    if (!CornerNormalsReadable()) {
         return true;
     }
     float e1[3], e2[3], dn1[3], dn2[3];
@@ -316,7 +316,7 @@ bool TriangularMesh::AcceptsShadingDirection(uint32_t face, const float directio
 
 bool TriangularMesh::IsConvexFace(uint32_t face, bool outward) const
 {
-    if (normalList.Count() == 0) {
+    if (!CornerNormalsReadable()) {
         return true;
     }
     static constexpr uint32_t kSides[3][2] = {{0, 1}, {0, 2}, {1, 2}};

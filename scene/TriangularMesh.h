@@ -132,8 +132,19 @@ public:
     bool CheckMapChannels(uint32_t channel);
     bool CheckSelectionLists(uint32_t list);
     static constexpr uint32_t kAllLists = 0xFFFFFFFFu;
+    // Checks 3 (when there are faces), 4, 5 and 6 on all lists: run after a
+    // vertex or index list is replaced, so that no list is left pointing
+    // past another whatever the order of the sets.
+    bool CheckDependentLists();
     // Empties the tangents and mirror bits and clears the default mirror.
     void DropTangentData();
+    // One line in the kernel's log (nowhere without a kernel).
+    static void WriteWarning(const char* text);
+    // Whether every list fits the others (indices below V, normals,
+    // tangents and channels of count 0, V or I, selections below F); the
+    // editing operations refuse a mesh that fails, with a warning.
+    bool ListsConsistent() const;
+    bool GuardOperation() const;
 
     // "Selection List %u": face numbers of each subset.
     Array<IndexList> selectionLists;
@@ -150,6 +161,14 @@ private:
         const uint32_t position = 3 * face + k;
         const bool perCorner = cornerNormals != 0 || normalList.Count() != vertexList.Count();
         return normalList[perCorner ? position : indexList[position]];
+    }
+    // Whether CornerNormal has a normal for every corner: one per index
+    // entry when it reads per corner.
+    bool CornerNormalsReadable() const
+    {
+        const uint32_t n = normalList.Count();
+        const bool perCorner = cornerNormals != 0 || n != vertexList.Count();
+        return n != 0 && (!perCorner || n == indexList.Count());
     }
     // The nearest face the line meets within its limits, as (u, v, face,
     // mode 1); a later face at the same distance replaces an earlier one.

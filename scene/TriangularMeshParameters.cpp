@@ -35,12 +35,26 @@ bool ReadNumber(const String& name, size_t prefixLength, uint32_t& number)
 
 enum class Transfer { Refused, Emptied, Taken };
 
+// List types of the list parameters, carried by their address values.
+constexpr uint32_t kPoint2DList = 2000;
+constexpr uint32_t kPoint3DList = 2001;
+constexpr uint32_t kTriangleIndexList = 2002;
+constexpr uint32_t kIndexList = 2011;
+
+// An address value the list parameter of that type can take: no address,
+// or the address of a list of that type. Anything else would be read with
+// the wrong element size.
+bool IsListValue(const Variant& value, uint32_t listType)
+{
+    return value.GetTypeCode() == 7 && (value.GetDataPointer() == nullptr || value.GetListType() == listType);
+}
+
 // A list value: an address value whose const flag asks for a copy and whose
 // clear flag exchanges the contents; a null address empties the list.
 template <typename T>
-Transfer TransferList(Array<T>& list, const Variant& value)
+Transfer TransferList(Array<T>& list, const Variant& value, uint32_t listType)
 {
-    if (value.GetTypeCode() != 7) return Transfer::Refused;
+    if (!IsListValue(value, listType)) return Transfer::Refused;
     auto* source = static_cast<Array<T>*>(value.GetDataPointer());
     if (source == nullptr) {
         EmptyList(list);
@@ -102,12 +116,12 @@ uint32_t PositionIn(const Array<Array<T>>& lists, const Variant& value)
 // Grows the lists to n + 1 and transfers the value into list n; a value
 // that points into the lists is followed to where growing moved it.
 template <typename T>
-bool SetNumberedList(Array<Array<T>>& lists, uint32_t n, const Variant& value)
+bool SetNumberedList(Array<Array<T>>& lists, uint32_t n, const Variant& value, uint32_t listType)
 {
     const uint32_t inside = PositionIn(lists, value);
     if (!GrowLists(lists, n + 1)) return false;
-    if (inside == kNone) TransferList(lists[n], value);
-    else TransferList(lists[n], Variant::FromDataPointer(&lists[inside], value.IsConst()));
+    if (inside == kNone) TransferList(lists[n], value, listType);
+    else TransferList(lists[n], Variant::FromList(&lists[inside], listType, value.IsConst()), listType);
     return true;
 }
 
@@ -139,13 +153,14 @@ bool TriangularMesh::Message(const String& text, ObjectStack*)
             return true;
         }
         if (std::strcmp(rest, "Smooth") == 0) {
+            if (!GuardOperation()) return false;
             SmoothNormals();
             return true;
         }
         if (std::strncmp(rest, "Smooth ", 7) == 0) {
             std::istringstream stream(rest + 7);
             float angle = 0.0f;
-            if (!(stream >> angle)) return false;
+            if (!(stream >> angle) || !GuardOperation()) return false;
             SmoothNormalsByAngle(angle);
             return true;
         }
@@ -165,11 +180,12 @@ bool TriangularMesh::Message(const String& text, ObjectStack*)
             int read = 0;
             if (std::sscanf(end, "%d", &read) == 1) levels = read;
         }
-        return Subdivide(scheme, static_cast<uint32_t>(levels));
+        return GuardOperation() && Subdivide(scheme, static_cast<uint32_t>(levels));
     }
     if (Is(text, "Flip Normals")) return FlipNormals();
     if (Is(text, "Correct Normals")) return CorrectNormals();
     if (Is(text, "Correct Normal Mismatch")) {
+        if (!GuardOperation()) return false;
         CorrectNormalMismatch();
         return true;
     }
@@ -209,18 +225,18 @@ StringArray TriangularMesh::GetParameterNames(ObjectStack*)
 bool TriangularMesh::GetParameter(const String& name, Variant& value, ObjectStack*)
 {
     uint32_t n = 0;
-    if (Is(name, "Vertex List")) value = Variant::FromDataPointer(&vertexList, true);
-    else if (Is(name, "Normal List")) value = Variant::FromDataPointer(&normalList, true);
-    else if (Is(name, "Index List")) value = Variant::FromDataPointer(&indexList, true);
+    if (Is(name, "Vertex List")) value = Variant::FromList(&vertexList, kPoint3DList, true);
+    else if (Is(name, "Normal List")) value = Variant::FromList(&normalList, kPoint3DList, true);
+    else if (Is(name, "Index List")) value = Variant::FromList(&indexList, kTriangleIndexList, true);
     else if (Is(name, "Map Channel")) {
         if (mapChannels.Count() == 0) return false;
-        value = Variant::FromDataPointer(&mapChannels[0], true);
+        value = Variant::FromList(&mapChannels[0], kPoint2DList, true);
     } else if (StartsWith(name, "Map Channel ")) {
         if (!ReadNumber(name, 12, n) || n >= mapChannels.Count()) return false;
-        value = Variant::FromDataPointer(&mapChannels[n], true);
+        value = Variant::FromList(&mapChannels[n], kPoint2DList, true);
     } else if (StartsWith(name, "Selection List ")) {
         if (!ReadNumber(name, 15, n) || n >= selectionLists.Count()) return false;
-        value = Variant::FromDataPointer(&selectionLists[n], true);
+        value = Variant::FromList(&selectionLists[n], kIndexList, true);
     } else if (Is(name, "Smoothing Angle")) value = Variant::FromReal(smoothingAngle);
     else if (Is(name, "Pivot")) value = Variant::FromTransform(frame);
     else if (Is(name, "Vertices")) value = Variant::FromInteger(static_cast<int32_t>(vertexList.Count()));
@@ -240,10 +256,25 @@ bool TriangularMesh::GetParameter(const String& name, Variant& value, ObjectStac
 bool TriangularMesh::SetParameter(const String& name, const Variant& value, ObjectStack*)
 {
     uint32_t n = 0;
-    if (Is(name, "Vertex List")) {
-        if (TransferList(vertexList, value) == Transfer::Refused) return false;
-        DropTangentData();
-        const bool passed = CheckVertices();
+    const bool vertices = Is(name, "Vertex List"), normals = Is(name, "Normal List");
+    const bool indices = Is(name, "Index List"), channel = StartsWith(name, "Map Channel") && !Is(name, "Map Channels");
+    const bool selection = StartsWith(name, "Selection List ");
+    const uint32_t listType = vertices || normals ? kPoint3DList
+                              : indices           ? kTriangleIndexList
+                              : channel           ? kPoint2DList
+                                                  : kIndexList;
+    if ((vertices || normals || indices || channel || selection) && value.GetTypeCode() == 7 &&
+        !IsListValue(value, listType)) {
+        WriteWarning("Warning: a list of another type has been refused.\n");
+        return false;
+    }
+    if (vertices) {
+        if (TransferList(vertexList, value, kPoint3DList) == Transfer::Refused) return false;
+        DropDerivedData(false);
+        defaultMirror = 0;
+        bool passed = CheckVertices();
+        // The other lists were checked against the old vertices.
+        passed = CheckDependentLists() && passed;
         UpdateNormalLayout();
         InvalidateBounds();
         float minimum[3], maximum[3];
@@ -253,21 +284,26 @@ bool TriangularMesh::SetParameter(const String& name, const Variant& value, Obje
         }
         return passed;
     }
-    if (Is(name, "Normal List")) {
-        const Transfer transfer = TransferList(normalList, value);
+    if (normals) {
+        const Transfer transfer = TransferList(normalList, value, kPoint3DList);
         if (transfer == Transfer::Refused) return false;
         smoothingAngle = transfer == Transfer::Taken ? -1.0f : 0.0f;
         DropTangentData();
-        const bool passed = CheckNormals();
+        bool passed = CheckNormals();
+        // Without faces the normals may still wait for their index list.
+        if (indexList.Count() != 0) passed = CheckNormalCount() && passed;
         UpdateNormalLayout();
         return passed;
     }
-    if (Is(name, "Index List")) {
-        if (TransferList(indexList, value) == Transfer::Refused) return false;
-        DropTangentData();
+    if (indices) {
+        if (TransferList(indexList, value, kTriangleIndexList) == Transfer::Refused) return false;
+        DropDerivedData(false);
+        defaultMirror = 0;
         bool passed = CheckNormalCount();
         passed = CheckIndices() && passed;
+        passed = CheckDependentLists() && passed;
         UpdateNormalLayout();
+        InvalidateBounds();
         return passed;
     }
     if (Is(name, "Map Channel")) {
@@ -279,26 +315,38 @@ bool TriangularMesh::SetParameter(const String& name, const Variant& value, Obje
         mapChannels.Destroy();
         if (!GrowLists(mapChannels, 1)) return false;
         if (inside != kNone) mapChannels[0] = std::move(kept);
-        else TransferList(mapChannels[0], value);
+        else TransferList(mapChannels[0], value, kPoint2DList);
         DropTangentData();
         return CheckMapChannels(0);
     }
-    if (StartsWith(name, "Map Channel ")) {
-        if (value.GetTypeCode() != 7 || !ReadNumber(name, 12, n) || !SetNumberedList(mapChannels, n, value)) {
+    if (channel) {
+        if (value.GetTypeCode() != 7 || !ReadNumber(name, 12, n) ||
+            !SetNumberedList(mapChannels, n, value, kPoint2DList)) {
             return false;
         }
         DropTangentData();
         return CheckMapChannels(n);
     }
-    if (StartsWith(name, "Selection List ")) {
-        if (value.GetTypeCode() != 7 || !ReadNumber(name, 15, n) || !SetNumberedList(selectionLists, n, value)) {
+    if (selection) {
+        if (value.GetTypeCode() != 7 || !ReadNumber(name, 15, n) ||
+            !SetNumberedList(selectionLists, n, value, kIndexList)) {
             return false;
         }
         InvalidateSelectionBounds(n);
         return CheckSelectionLists(n);
     }
-    if (Is(name, "Map Channels")) return SetListCount(mapChannels, value);
-    if (Is(name, "Selection Lists")) return SetListCount(selectionLists, value);
+    // Lists that come back into the count keep what they held: checked again.
+    if (Is(name, "Map Channels")) {
+        if (!SetListCount(mapChannels, value)) return false;
+        CheckMapChannels(kAllLists);
+        return true;
+    }
+    if (Is(name, "Selection Lists")) {
+        if (!SetListCount(selectionLists, value)) return false;
+        CheckSelectionLists(kAllLists);
+        InvalidateBounds();
+        return true;
+    }
     if (Is(name, "Smoothing Angle")) {
         float angle = 0.0f;
         if (!value.GetReal(angle)) angle = 0.0f;

@@ -47,6 +47,43 @@ inline bool RepairFloats(float* values, uint32_t count)
 
 }  // namespace
 
+void TriangularMesh::WriteWarning(const char* text) { Warn(text); }
+
+bool TriangularMesh::CheckDependentLists()
+{
+    bool passed = indexList.Count() == 0 || CheckNormalCount();
+    passed = CheckIndices() && passed;
+    passed = CheckMapChannels(kAllLists) && passed;
+    passed = CheckSelectionLists(kAllLists) && passed;
+    return passed;
+}
+
+bool TriangularMesh::ListsConsistent() const
+{
+    const uint32_t v = vertexList.Count(), i = indexList.Count(), faces = FaceCount();
+    const auto fits = [v, i](uint32_t count) { return count == 0 || count == v || count == i; };
+    for (uint32_t k = 0; k < i; ++k) {
+        if (indexList[k] >= v) return false;
+    }
+    if (!fits(normalList.Count()) || !fits(tangentList.Count())) return false;
+    for (const Point2DList& channel : mapChannels) {
+        if (!fits(channel.Count())) return false;
+    }
+    for (const IndexList& selection : selectionLists) {
+        for (uint32_t face : selection) {
+            if (face >= faces) return false;
+        }
+    }
+    return true;
+}
+
+bool TriangularMesh::GuardOperation() const
+{
+    if (ListsConsistent()) return true;
+    Warn("Warning: the mesh lists do not fit each other - operation skipped.\n");
+    return false;
+}
+
 void TriangularMesh::DropTangentData()
 {
     EmptyList(tangentList);

@@ -88,6 +88,9 @@ uint32_t ModelPackage::IndexOfInstanceTransform(const void* address) const
 
 namespace {
 
+// Parameter type of the instance frames, carried by their address values.
+constexpr uint32_t kTransformListType = 2003;
+
 // The index after "#", or false when none can be read.
 bool InstanceIndex(const String& name, uint32_t& index)
 {
@@ -140,7 +143,7 @@ bool ModelPackage::GetParameter(const String& name, Variant& value, ObjectStack*
     if (name == "Alias") {
         value = Variant::FromString(packaged_ ? packaged_->GetLabelConst() : String());
     } else if (name == "Position") {
-        value = Variant::FromDataPointer(&instances_, true);
+        value = Variant::FromList(&instances_, kTransformListType, true);
     } else if (name == "Layer") {
         value = Variant::FromInteger(int32_t(GetLayer()));
     } else {
@@ -173,7 +176,10 @@ bool ModelPackage::SetParameter(const String& name, const Variant& value, Object
         return true;
     }
     if (name == "Position") {
-        if (value.GetTypeCode() != uint32_t(VariantKind::DataPointer) || value.GetDataPointer() == nullptr) {
+        // Only a transform list can be taken: another list would be read
+        // past its end.
+        if (value.GetTypeCode() != uint32_t(VariantKind::DataPointer) || value.GetDataPointer() == nullptr ||
+            value.GetListType() != kTransformListType) {
             return false;
         }
         auto* source = static_cast<FrameArray*>(value.GetDataPointer());

@@ -380,6 +380,14 @@ Variant Variant::FromDataPointer(void* data, bool isConst)
     return variant;
 }
 
+Variant Variant::FromList(void* list, uint32_t listType, bool isConst)
+{
+    Variant variant;
+    variant.type = AddressValueTable(listType, isConst);
+    variant.payload.pointer = list;
+    return variant;
+}
+
 void Variant::Destroy() noexcept
 {
     type->Destroy(*this);

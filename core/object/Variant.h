@@ -72,6 +72,9 @@ public:
     // Data owned by the sender. With isConst clear the receiver may take it
     // over by exchanging it with its own storage.
     static Variant FromDataPointer(void* data, bool isConst);
+    // The address of a list record of the given list type (see
+    // VariantType::listType), so that a receiver can check what it gets.
+    static Variant FromList(void* list, uint32_t listType, bool isConst);
 
     // Releases what the Variant owns; it is then the empty Variant.
     void Destroy() noexcept;
@@ -118,6 +121,8 @@ public:
     const SpectralCurve& GetSpectrum() const;
     // The address of a DataPointer value, or null for other kinds.
     void* GetDataPointer() const noexcept;
+    // The list type of an address value; 0 when it is not a known list.
+    uint32_t GetListType() const noexcept { return type->listType; }
 
     // Kind keyword and value text; false (type name untouched, value text
     // empty) for kinds without a text form.

@@ -113,7 +113,7 @@ void InitDataPointer(Variant& variant, bool isConst)
 
 void CopyDataPointer(Variant& target, const Variant& source, bool isConst, bool)
 {
-    target.type = &DataPointerValueType[Index(isConst, false)];
+    target.type = AddressValueTable(source.type->listType, isConst);
     target.payload = source.payload;
 }
 
@@ -126,12 +126,13 @@ void AssignDataPointer(Variant& target, const Variant& source)
 
 bool EqualDataPointers(const Variant& a, const Variant& b)
 {
-    return a.type->kind == b.type->kind && a.payload.pointer == b.payload.pointer;
+    return a.type->kind == b.type->kind && a.type->listType == b.type->listType &&
+           a.payload.pointer == b.payload.pointer;
 }
 
 void SetDataPointerConst(Variant& variant, bool isConst)
 {
-    variant.type = &DataPointerValueType[Index(isConst, false)];
+    variant.type = AddressValueTable(variant.type->listType, isConst);
 }
 
 // Equality of the values as they read; absent values read as their fallback.
@@ -262,11 +263,23 @@ using VectorKind = HeapKind<RgbColor, VectorValueType, SameTriples>;
 using TransformKind = HeapKind<Frame, TransformValueType, SameFrames>;
 using SpectrumKind = HeapKind<SpectralCurve, SpectrumValueType, SameCurves>;
 
-constexpr VariantType DataPointerTable(bool isConst)
+constexpr VariantType DataPointerTable(bool isConst, uint32_t listType = 0)
 {
-    return {&InitDataPointer,   &CopyDataPointer,    &DestroyNothing, &AssignDataPointer, &EqualDataPointers,
-            &SetDataPointerConst, nullptr, uint32_t(VariantKind::DataPointer), uint8_t(isConst ? 1 : 0)};
+    return {&InitDataPointer,     &CopyDataPointer, &DestroyNothing,
+            &AssignDataPointer,   &EqualDataPointers,
+            &SetDataPointerConst, nullptr,          uint32_t(VariantKind::DataPointer),
+            uint8_t(isConst ? 1 : 0), listType};
 }
+
+constexpr uint32_t kListTypes[] = {2000, 2001, 2002, 2003, 2011};
+constexpr uint32_t kListTypeCount = sizeof kListTypes / sizeof kListTypes[0];
+
+constinit const VariantType ListAddressValueType[kListTypeCount][2] = {
+    {DataPointerTable(false, 2000), DataPointerTable(true, 2000)},
+    {DataPointerTable(false, 2001), DataPointerTable(true, 2001)},
+    {DataPointerTable(false, 2002), DataPointerTable(true, 2002)},
+    {DataPointerTable(false, 2003), DataPointerTable(true, 2003)},
+    {DataPointerTable(false, 2011), DataPointerTable(true, 2011)}};
 
 }  // namespace
 
@@ -298,5 +311,13 @@ constinit const VariantType SpectrumValueType[2] = {
     SpectrumKind::Table(uint32_t(VariantKind::Spectrum), true)};
 constinit const VariantType VectorValueType[2] = {VectorKind::Table(uint32_t(VariantKind::Vector), false),
                                                   VectorKind::Table(uint32_t(VariantKind::Vector), true)};
+
+const VariantType* AddressValueTable(uint32_t listType, bool isConst)
+{
+    for (uint32_t k = 0; k < kListTypeCount; ++k) {
+        if (kListTypes[k] == listType) return &ListAddressValueType[k][isConst ? 1 : 0];
+    }
+    return &DataPointerValueType[isConst ? 1 : 0];
+}
 
 }  // namespace mireo

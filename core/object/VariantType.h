@@ -26,6 +26,10 @@ struct VariantType {
     void (*Detach)(Variant& variant);
     uint32_t kind;
     uint8_t isConst;
+    // Address values of a known list record: the list's parameter type
+    // (2000 Point2D, 2001 Point3D, 2002 triangle index, 2003 transform,
+    // 2011 index list); 0 for any other address and every other kind.
+    uint32_t listType = 0;
 
     bool IsByReference() const noexcept { return Detach != nullptr; }
 };
@@ -44,5 +48,9 @@ extern const VariantType TransformValueType[2];
 extern const VariantType FileValueType[2];
 extern const VariantType SpectrumValueType[2];
 extern const VariantType VectorValueType[2];
+
+// The address table of a list type (DataPointerValueType for 0 or an
+// unknown type).
+const VariantType* AddressValueTable(uint32_t listType, bool isConst);
 
 }  // namespace mireo

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "core/object/Variant.h"
 #include "scene/TriangularMesh.h"
@@ -18,10 +19,12 @@ std::string Names(const StringArray& names)
     return text;
 }
 
+// The address value of a list, of the list type its parameter takes.
 template <typename T>
-Variant Address(Array<T>& list, bool copy)
+Variant Address(Array<T>& list, bool copy, uint32_t listType = 0)
 {
-    return Variant::FromDataPointer(&list, copy);
+    if (listType == 0) listType = std::is_same_v<T, Point3D> ? 2001 : std::is_same_v<T, Point2D> ? 2000 : 2002;
+    return Variant::FromList(&list, listType, copy);
 }
 
 TEST(MeshParametersTest, ListedNamesFollowTheChannels)
@@ -65,8 +68,10 @@ TEST(MeshParametersTest, ListsByCopyAndByExchange)
     EXPECT_EQ(value.IntegerValue(), 1);
     EXPECT_FALSE(mesh.SetParameter("Vertex List", Variant::FromReal(1), nullptr));
     EXPECT_EQ(mesh.vertexList.Count(), 3u);
-    EXPECT_TRUE(mesh.SetParameter("Vertex List", Variant::FromDataPointer(nullptr, true), nullptr));
+    // No vertices: the indices that pointed at them go as well.
+    EXPECT_FALSE(mesh.SetParameter("Vertex List", Variant::FromDataPointer(nullptr, true), nullptr));
     EXPECT_EQ(mesh.vertexList.Count(), 0u);
+    EXPECT_EQ(mesh.indexList.Count(), 0u);
     EXPECT_FALSE(mesh.SetParameter("Faces", Variant::FromInteger(3), nullptr));
 }
 
@@ -99,7 +104,7 @@ TEST(MeshParametersTest, NormalsChannelsAndSelections)
     EXPECT_FALSE(mesh.GetParameter("Map Channel 1", value, nullptr));
     IndexList selection;
     Fill(selection, {0u, 9u, 1u});
-    EXPECT_FALSE(mesh.SetParameter("Selection List 1", Address(selection, true), nullptr));
+    EXPECT_FALSE(mesh.SetParameter("Selection List 1", Address(selection, true, 2011), nullptr));
     ASSERT_EQ(mesh.selectionLists.Count(), 2u);
     EXPECT_EQ(mesh.selectionLists[1].Count(), 2u);
     ASSERT_TRUE(mesh.GetParameter("Faces 9", value, nullptr));

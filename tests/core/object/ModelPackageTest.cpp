@@ -90,9 +90,17 @@ TEST(ModelPackageTest, InstanceParameters)
     // A reader's list (copy flag clear) is exchanged.
     FrameArray read;
     read.Append(Translation(7, 0, 0));
-    ASSERT_TRUE(other.SetParameter(String("Position"), Variant::FromDataPointer(&read, false), nullptr));
+    ASSERT_TRUE(other.SetParameter(String("Position"), Variant::FromList(&read, 2003, false), nullptr));
     EXPECT_EQ(other.GetInstanceCount(), 1u);
     EXPECT_EQ(read.Count(), 6u);
+
+    // Addresses of anything but a transform list are refused, the list kept.
+    Array<float> floats;
+    floats.Append(1.0f);
+    for (const Variant& wrong : {Variant::FromList(&floats, 2001, true), Variant::FromDataPointer(&floats, true)}) {
+        EXPECT_FALSE(other.SetParameter(String("Position"), wrong, nullptr));
+        EXPECT_EQ(other.GetInstanceCount(), 1u);
+    }
 }
 
 TEST(ModelPackageTest, LayerConversions)
