@@ -9,6 +9,7 @@
 #include "core/foundation/SpectralBandTable.h"
 #include "core/foundation/Thread.h"
 #include "core/foundation/Time.h"
+#include "core/object/ObjectLog.h"
 #include "kernel/BuiltinModuleTable.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelSettings.h"
@@ -65,10 +66,19 @@ void WriteBorder(LogStream& log)
     log.WriteText(line.GetText());
 }
 
+// Lines of the object layer go to the global log.
+void WriteToGlobalLog(const char* text)
+{
+    if (GlobalLogStream) {
+        GlobalLogStream->WriteText(text);
+    }
+}
+
 // The global log writer and the global plug-in registry, when missing.
 void EnsureGlobalServices()
 {
     LogWriter::EnsureCreated(GlobalLogStream);
+    SetObjectLogWriter(&WriteToGlobalLog);
     if (!GlobalModuleRegistry) {
         ModuleRegistry::SetGlobal(GlobalModuleRegistry, new PluginModuleRegistry(true));
     }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/object/LinkCycles.h"
 #include "core/object/Variant.h"
 #include "scene/NodeNumber.h"
 
@@ -66,7 +67,7 @@ ObjectRef* ComplexMotion::GetTrackSlot(uint32_t index)
 
 bool ComplexMotion::SetTrack(uint32_t index, const ObjectRef& motion)
 {
-    if (motion.Get() == this) {
+    if (RefuseCyclicLink(*this, motion)) {
         return false;  // a motion that holds itself would never finish evaluating
     }
     if (index == tracks_.Count()) {
@@ -99,7 +100,7 @@ const ObjectRef* ComplexMotion::GetChildSlotConst(uint32_t index) const
 
 ObjectRef* ComplexMotion::SetChildByName(const String& name, const ObjectRef& motion, ObjectKind)
 {
-    if (motion.IsEmpty() || motion->GetKind() != KindPositionModifier || motion.Get() == this) {
+    if (motion.IsEmpty() || motion->GetKind() != KindPositionModifier || RefuseCyclicLink(*this, motion)) {
         return nullptr;
     }
     uint32_t index;

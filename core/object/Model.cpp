@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/object/LinkCycles.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/PositionModifier.h"
 #include "core/object/Surface.h"
@@ -223,7 +224,7 @@ String Model::GetChildName(uint32_t index) const
 ObjectRef* Model::SetChildByName(const String& name, const ObjectRef& newReference, ObjectKind kind)
 {
     Object* object = newReference.Get();
-    if (object == nullptr) {
+    if (object == nullptr || RefuseCyclicLink(*this, newReference)) {
         return nullptr;
     }
     ObjectRef* placed = nullptr;

@@ -1,5 +1,6 @@
 #include "core/object/Object.h"
 
+#include "core/object/LinkCycles.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/ParameterPath.h"
 #include "core/object/Variant.h"
@@ -225,7 +226,7 @@ bool Object::ReplaceChild(ObjectRef& oldReference, const ObjectRef& newReference
         // A new base object stands in; no slot holds it, so nothing is replaced.
         oldReference.InitNew(new Object());
     }
-    if (oldReference->GetKind() != ObjectInSlot(newReference).GetKind()) {
+    if (oldReference->GetKind() != ObjectInSlot(newReference).GetKind() || RefuseCyclicLink(*this, newReference)) {
         return false;
     }
     const uint32_t count = GetChildCount();
@@ -248,7 +249,7 @@ bool Object::SetChild(uint32_t index, const ObjectRef& newReference)
     if (!*slot) {
         slot->InitNew(new Object());
     }
-    if ((*slot)->GetKind() != ObjectInSlot(newReference).GetKind()) {
+    if ((*slot)->GetKind() != ObjectInSlot(newReference).GetKind() || RefuseCyclicLink(*this, newReference)) {
         return false;
     }
     slot->Assign(newReference.Get());

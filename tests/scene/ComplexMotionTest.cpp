@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "core/object/ObjectLog.h"
 #include "core/object/Variant.h"
 #include "scene/InterpolatedMotion.h"
 #include "scene/StandardCamera.h"
@@ -25,6 +27,12 @@ ObjectRef Motion(const Frame& a, const Frame& b)
 }
 
 ObjectRef Constant(const Frame& f) { return Motion(f, f); }
+
+std::string& LoggedText()
+{
+    static std::string text;
+    return text;
+}
 
 TEST(ComplexMotionTest, WithoutTracks)
 {
@@ -218,6 +226,38 @@ TEST(ComplexMotionTest, CloneOwnsItsTracksAndBatchesFillEmptySlots)
     plain.ApplyPostTransform(Translation(0, 1, 0));
     plain.FrameAtTime(a, 0);
     ExpectFrameNear(a, Translation(1, 1, 0));
+}
+
+void CollectLog(const char* text) { LoggedText() += text; }
+
+// A motion may track another only when that one does not already track
+// it, directly or further down; a self link is refused too.
+TEST(ComplexMotionTest, TrackingLoopsAreRefused)
+{
+    const ObjectLogWriter previous = SetObjectLogWriter(&CollectLog);
+    ObjectRef a, b, c;
+    for (ObjectRef* holder : {&a, &b, &c}) holder->InitNew(new ComplexMotion());
+    auto& motionA = static_cast<ComplexMotion&>(*a);
+    auto& motionB = static_cast<ComplexMotion&>(*b);
+    auto& motionC = static_cast<ComplexMotion&>(*c);
+    ASSERT_TRUE(motionA.SetTrack(0, b));
+    ASSERT_NE(motionB.SetChildByName(String("Track"), c, KindPositionModifier), nullptr);
+    ASSERT_TRUE(motionC.SetTrack(0, Constant(Translation(1, 0, 0))));
+    LoggedText().clear();
+    EXPECT_FALSE(motionB.SetTrack(0, a));
+    EXPECT_FALSE(motionB.SetTrack(1, a));
+    EXPECT_EQ(motionC.SetChildByName(String("Track"), a, KindPositionModifier), nullptr);
+    EXPECT_EQ(motionC.SetChildByName(String("Set Track #0"), b, KindPositionModifier), nullptr);
+    EXPECT_FALSE(motionA.SetTrack(1, a));
+    const std::string line = "Warning: link refused, it would make \"Complex Motion\" contain itself.\n";
+    EXPECT_EQ(LoggedText(), line + line + line + line + line);
+    // Evaluation ends: A = B = C = the constant.
+    Frame at;
+    motionA.FrameAtTime(at, 3);
+    ExpectFrameNear(at, Translation(1, 0, 0));
+    // Sharing a motion on two tracks is no loop.
+    EXPECT_TRUE(motionA.SetTrack(1, c));
+    SetObjectLogWriter(previous);
 }
 
 }  // namespace
