@@ -10,6 +10,7 @@
 #include "core/object/MaterialObject.h"
 #include "core/object/MediumObject.h"
 #include "core/object/Model.h"
+#include "core/object/ShapeModifier.h"
 #include "core/object/Surface.h"
 #include "scene/Appearance.h"
 #include "core/object/Emitter.h"
@@ -55,7 +56,11 @@ bool NeedsTangentFrames(const Appearance& appearance)
             return true;
         }
     }
-    return bool(appearance.intersectionModifier);
+    if (appearance.intersectionModifier) {
+        return true;
+    }
+    const auto* shape = dynamic_cast<const ShapeModifier*>(appearance.shapeModifier.Get());
+    return shape != nullptr && shape->NeedsTangentFrames();
 }
 
 // Builds the render shape's tangent frames from the last map channel when
@@ -78,15 +83,16 @@ void ApplyTangentFrameRule(Model& model)
     shape.ComputeTangents(channels[last < kLastTangentChannel ? last : kLastTangentChannel]);
 }
 
-void RefreshAppearanceInModels(ObjectRefArray& models, const ObjectRef& appearance)
+void RefreshAppearanceInModels(ObjectRefArray& models, const ObjectRef& appearance, uint32_t renderFlags)
 {
     for (ObjectRef& slot : models) {
         Model& model = ModelInSlot(slot);
         if (model.AppearanceSlot() == appearance) {
             ApplyTangentFrameRule(model);
+            model.UpdateRenderFlags(renderFlags);
         }
         if (model.ChildModels().Count() != 0) {
-            RefreshAppearanceInModels(model.ChildModels(), appearance);
+            RefreshAppearanceInModels(model.ChildModels(), appearance, renderFlags);
         }
     }
 }
@@ -255,6 +261,7 @@ void Scene::PrepareModelsAtTime(ObjectRefArray& list, float renderTime, uint32_t
             PrepareAppearanceSlot(*this, appearance, renderTime, renderFlags);
         }
         ApplyTangentFrameRule(model);
+        model.UpdateRenderFlags(renderFlags);
         if (model.ChildModels().Count() != 0) {
             PrepareModelsAtTime(model.ChildModels(), renderTime, renderFlags);
         }
@@ -293,8 +300,8 @@ void Scene::RefreshAppearance(ObjectRef& slot, float renderTime, uint32_t render
     PrepareAppearanceSlot(*this, slot, renderTime, renderFlags);
     // Held here: the slot may be a model's own.
     const ObjectRef appearance = slot;
-    RefreshAppearanceInModels(models, appearance);
-    RefreshAppearanceInModels(modelProxies, appearance);
+    RefreshAppearanceInModels(models, appearance, renderFlags);
+    RefreshAppearanceInModels(modelProxies, appearance, renderFlags);
 }
 
 }  // namespace mireo

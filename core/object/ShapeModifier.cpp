@@ -97,7 +97,7 @@ bool ShapeModifier::Query15() const
     return true;
 }
 
-bool ShapeModifier::Query16() const
+bool ShapeModifier::NeedsTangentFrames() const
 {
     return false;
 }

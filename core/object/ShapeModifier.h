@@ -45,7 +45,9 @@ public:
     virtual bool Query13() const;
     virtual bool Query14() const;
     virtual bool Query15() const;
-    virtual bool Query16() const;
+    // Whether the shading needs the mesh's tangent frames, so that the
+    // scene prepares them before a render; the base answers false.
+    virtual bool NeedsTangentFrames() const;
     // The surface frame at a parameter point as the modifier changes it; the
     // base hands the point straight to the shape's own frame operation.
     virtual Frame& ModifyFrame(Frame& out, const Shape& shape, uint32_t unused, const SurfaceParameters& at,

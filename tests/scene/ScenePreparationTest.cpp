@@ -3,7 +3,10 @@
 #include "accel/Environment.h"
 #include "core/object/MaterialObject.h"
 #include "core/object/MediumObject.h"
+#include "core/object/ShapeModifier.h"
 #include "scene/Scene.h"
+#include "shading/BSDF.h"
+#include "tests/scene/MeshTestMeshes.h"
 #include "tests/scene/SceneTestObjects.h"
 
 namespace mireo {
@@ -77,6 +80,24 @@ public:
     int emitterPreparations = 0;
     float low[3] = {0.0f, 0.0f, 0.0f};
     float high[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// A material whose render copy answers BSDF flags.
+class FlagsMaterial : public MaterialObject {
+public:
+    explicit FlagsMaterial(uint32_t flags) { bsdf.componentFlags = flags; }
+    const BSDF* GetBsdfSlotConst() const override { return &bsdf; }
+    void Clone(ObjectRef& out) const override { out.InitNew(new FlagsMaterial(bsdf.componentFlags)); }
+    class Bsdf : public BSDF {
+    public:
+        uint32_t GetFlags() const override { return componentFlags; }
+    } bsdf;
+};
+
+// A shape modifier that asks for tangent frames (as smoothed displacement does).
+class TangentShapeModifier : public ShapeModifier {
+public:
+    bool NeedsTangentFrames() const override { return true; }
 };
 
 struct SmallScene {
@@ -229,6 +250,59 @@ TEST(ScenePreparationTest, RefreshAppearancePreparesOnlyThatAppearance)
     scene.clay.material = clayMaterial;
     scene.RefreshAppearance(slot, 0.0f, 0x80);
     EXPECT_EQ(AsAppearance(small.wood).renderMaterial, clayMaterial);
+}
+
+// The render bits of every model follow its appearance through preparation,
+// and through the refresh of that appearance after an edit, down the tree.
+TEST(ScenePreparationTest, RenderFlagsFollowTheAppearance)
+{
+    constexpr uint32_t kTransmissiveBsdf = 0x14, kReflectiveBsdf = 0x0A;
+    SmallScene small;
+    Scene& scene = small.scene();
+    ObjectRef glass = MakeNamed<Appearance>("Glass");
+    AsAppearance(glass).material.InitNew(new FlagsMaterial(kTransmissiveBsdf));
+    const ObjectRef deep = MakeNamed<Model>("Deep");
+    AsModel(deep).AppearanceSlot() = glass;
+    ObjectRef parent = MakeNamed<Model>("Parent");
+    ObjectRef middle = MakeNamed<Model>("Middle");
+    AsModel(middle).ChildModels().Append(deep);
+    AsModel(parent).ChildModels().Append(middle);
+    scene.models.Append(parent);
+
+    RecordingEnvironment environment;
+    ASSERT_TRUE(scene.PrepareEnvironment(nullptr, nullptr, environment, 1, 1, 0.0f, 0x4080, 0, nullptr));
+    EXPECT_NE(AsModel(deep).GetFlags() & Model::kTransmissive, 0u);
+    EXPECT_EQ(AsModel(deep).GetFlags() & Model::kReflective, 0u);
+    EXPECT_EQ(AsModel(parent).GetFlags() & Model::kTransmissive, 0u);
+
+    AsAppearance(glass).material.ResetNew(new FlagsMaterial(kReflectiveBsdf));
+    scene.RefreshAppearance(glass, 0.0f, 0x80);
+    EXPECT_EQ(AsModel(deep).GetFlags() & Model::kTransmissive, 0u);
+    EXPECT_NE(AsModel(deep).GetFlags() & Model::kReflective, 0u);
+    scene.ReleaseRenderData(environment);
+}
+
+// The render shape of a mapped mesh gets tangent frames when the shape
+// modifier asks for them, and only then.
+TEST(ScenePreparationTest, ShapeModifierAsksForTangentFrames)
+{
+    for (const bool asks : {false, true}) {
+        SCOPED_TRACE(asks);
+        SmallScene small;
+        Scene& scene = small.scene();
+        Model& model = AsModel(scene.models[1]);
+        auto& mesh = static_cast<TriangularMesh&>(*model.SurfaceSlot());
+        Fill(mesh.vertexList, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+        Fill(mesh.indexList, {0u, 1u, 2u, 0u, 2u, 3u});
+        mesh.mapChannels.Append(Point2DList());
+        Fill(mesh.mapChannels[0], {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        if (asks) AsAppearance(small.own).shapeModifier.InitNew(new TangentShapeModifier());
+        else AsAppearance(small.own).shapeModifier.InitNew(new ShapeModifier());
+        RecordingEnvironment environment;
+        scene.PrepareEnvironment(nullptr, nullptr, environment, 1, 1, 0.0f, 0x80, 0, nullptr);
+        EXPECT_EQ(mesh.HasTangents(), asks);
+        scene.ReleaseRenderData(environment);
+    }
 }
 
 }  // namespace

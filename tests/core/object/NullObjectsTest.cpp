@@ -280,7 +280,7 @@ TEST(NullObjectTest, ModifierQueriesAnswerTheirDefaults)
     ShapeModifier shape;
     EXPECT_TRUE(shape.Query11() && shape.Query13() && shape.Query15() && shape.Query18());
     EXPECT_FALSE(shape.Query1() || shape.Query2() || shape.Query7() || shape.Query9() || shape.Query10() ||
-                 shape.Query12() || shape.Query14() || shape.Query16());
+                 shape.Query12() || shape.Query14() || shape.NeedsTangentFrames());
     EXPECT_EQ(shape.MapIndex(3), 3u);
 }
 
