@@ -22,13 +22,16 @@ uint64_t HashKey(const int64_t key[3])
 
 }  // namespace
 
+// Cell coordinates stay below this, well inside int64, so that the
+// neighbours +-1 exist.
+constexpr double kLimit = 1099511627776.0;  // 2^40
+
 uint64_t VertexGrid::CellOf(const Point3D& p, int64_t key[3], int side[3]) const
 {
-    // Clamped well inside int64 so that the neighbours +-1 exist; points
-    // that clamp together simply share a cell.
-    constexpr double kLimit = 1099511627776.0;  // 2^40
+    // Only coordinates that are not finite still clamp; points that clamp
+    // together simply share a cell.
     for (int i = 0; i < 3; ++i) {
-        const double c = double(p[i]) * scale_;
+        const double c = (double(p[i]) - origin_[i]) * scale_;
         double cell = std::floor(c);
         side[i] = c - cell < 0.5 ? -1 : 1;
         if (!(cell > -kLimit)) cell = -kLimit;
@@ -80,11 +83,28 @@ bool VertexGrid::Build(const Point3DList& vertices, float radius)
 {
     vertices_ = &vertices;
     radius2_ = radius * radius;
-    // A margin over twice the radius absorbs the rounding of the cell
-    // coordinates, so a neighbour never lies beyond the adjacent cell.
-    const double size = 2.02 * std::fabs(double(radius));
-    scale_ = size > 0.0 && std::isfinite(1.0 / size) ? 1.0 / size : 0.0;
     const uint32_t n = vertices.Count();
+    double low[3] = {0.0, 0.0, 0.0}, high[3] = {0.0, 0.0, 0.0};
+    bool any[3] = {false, false, false};
+    for (uint32_t v = 0; v < n; ++v) {
+        for (int i = 0; i < 3; ++i) {
+            const double c = vertices[v][i];
+            if (!std::isfinite(c)) continue;
+            if (!any[i] || c < low[i]) low[i] = c;
+            if (!any[i] || c > high[i]) high[i] = c;
+            any[i] = true;
+        }
+    }
+    double extent = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        origin_[i] = low[i];
+        extent = std::fmax(extent, high[i] - low[i]);
+    }
+    // A margin over twice the radius absorbs the rounding of the cell
+    // coordinates, so a neighbour never lies beyond the adjacent cell. A
+    // wider cell only adds candidates, and keeps every key below the limit.
+    const double size = std::fmax(2.02 * std::fabs(double(radius)), extent / (0.5 * kLimit));
+    scale_ = size > 0.0 && std::isfinite(1.0 / size) ? 1.0 / size : 0.0;
     IndexList bucketOf;
     hashes_.SetCount(0);
     count_.SetCount(0);

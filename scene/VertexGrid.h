@@ -2,6 +2,9 @@
 // Hash grid over a mesh's vertices for radius searches. The cells are a
 // little over twice the radius wide, so the vertices within the radius of a
 // point lie in the 2 x 2 x 2 cells on the point's side of its own cell.
+// Cells are counted from the low corner of the vertices' bounds, and a mesh
+// too wide for that many cells gets wider ones, so a mesh far from the
+// origin is keyed as finely as the same mesh at the origin.
 // Built once, read only afterwards.
 
 #include <cstdint>
@@ -40,6 +43,7 @@ private:
     const Point3DList* vertices_ = nullptr;
     float radius2_ = 0.0f;
     double scale_ = 0.0;  // 1 / cell size; 0 puts every vertex in one cell
+    double origin_[3] = {0.0, 0.0, 0.0};  // low corner of the finite coordinates
     // Buckets by cell hash: cells whose hashes collide share a bucket, which
     // only adds candidates that the distance test turns away.
     IndexList slots_;          // open addressing into the buckets, power-of-two size

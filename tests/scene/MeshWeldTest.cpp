@@ -33,6 +33,25 @@ TEST(MeshWeldTest, SharedCopiesWeldAndVertexChannelsBecomePerCorner)
     EXPECT_EQ(mesh.smoothingAngle, 0.0f);
 }
 
+// The split pair, 16 times larger so that it stays exact in floats, moved
+// far out on each axis welds alike: the grid is keyed from the mesh's bounds.
+TEST(MeshWeldTest, FarFromTheOriginWeldsAsAtTheOrigin)
+{
+    for (const float offset : {0.0f, 1.0e8f, -1.0e8f}) {
+        for (int axis = 0; axis < 3; ++axis) {
+            SCOPED_TRACE(testing::Message() << offset << " on axis " << axis);
+            TriangleMeshShape mesh;
+            MakeSplitPair(mesh);
+            for (Point3D& p : mesh.vertexList) {
+                p = p * 16.0f;
+                p.Data()[axis] += offset;
+            }
+            EXPECT_TRUE(mesh.WeldVertices(0.00001f, 180, 15));
+            EXPECT_EQ(mesh.vertexList.Count(), 4u);
+        }
+    }
+}
+
 struct LineCase {
     const char* name;
     float positions[3];  // x of vertices 0, 1, 2; tolerance 1
