@@ -53,21 +53,6 @@ TextureTemplate* TemplateTexture::MutableTemplate()
     return static_cast<TextureTemplate*>(evaluator_.GetHandle()->Get());
 }
 
-String TemplateTexture::GetClassName() const
-{
-    return TemplateParameters::GetName(GetTemplate());
-}
-
-String TemplateTexture::GetRevision() const
-{
-    return TemplateParameters::GetRevision(GetTemplate());
-}
-
-String TemplateTexture::GetDescription() const
-{
-    return TemplateParameters::GetDescription(GetTemplate());
-}
-
 void TemplateTexture::Clone(ObjectRef& out) const
 {
     out.Release();
@@ -100,12 +85,6 @@ bool TemplateTexture::SetParameter(const String& name, const Variant& value, Obj
 {
     (void)stack;
     return TextureCoordinates::Set(evaluator_.coordinates, evaluator_.space, name, value) || TemplateParameters::SetByName(MutableTemplate(), name, value);
-}
-
-String TemplateTexture::GetParameterHelp(const String& name, ObjectStack* stack)
-{
-    (void)stack;
-    return TemplateParameters::GetHelpByName(GetTemplate(), name);
 }
 
 StringArray TemplateTexture::GetParameterOptions(const String& name, ObjectStack* stack)

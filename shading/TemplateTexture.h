@@ -8,31 +8,29 @@
 #include <cstdint>
 
 #include "core/object/TextureObject.h"
+#include "shading/TemplateModule.h"
 #include "shading/TemplateTextureEvaluator.h"
 
 namespace mireo {
 
-class TemplateTexture : public TextureObject {
+class TemplateTexture : public TemplateModule<TextureObject, TemplateTexture> {
 public:
     static constexpr const char* kClassName = "Template Texture";
     static constexpr const char* kRevision = "$Revision: 1326 $";
     // The items of the "Coordinates" group.
     static constexpr uint32_t kCoordinateItems = 9;
+    using TemplateType = TextureTemplate;
 
     // A new, unreferenced texture around the plug-in's texture template (a
     // ModuleTemplate*, may be null), which it then owns; null without memory
     // (the object is then not taken).
     static TemplateTexture* Create(void* templateObject);
 
-    String GetClassName() const override;
-    String GetRevision() const override;
-    String GetDescription() const override;
     void Clone(ObjectRef& out) const override;
 
     StringArray GetParameterNames(ObjectStack* stack) override;
     bool GetParameter(const String& name, Variant& value, ObjectStack* stack) override;
     bool SetParameter(const String& name, const Variant& value, ObjectStack* stack) override;
-    String GetParameterHelp(const String& name, ObjectStack* stack) override;
     StringArray GetParameterOptions(const String& name, ObjectStack* stack) override;
 
     uint32_t GetUiGroupCount() const override;
@@ -54,6 +52,8 @@ public:
     TemplateTextureEvaluator& Evaluator() { return evaluator_; }
 
 private:
+    friend class TemplateModule<TextureObject, TemplateTexture>;
+
     TemplateTexture();
     const TextureTemplate& GetTemplate() const { return evaluator_.GetTemplate(); }
     // The template for a change: a texture without one first gets a default.
