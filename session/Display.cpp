@@ -1,6 +1,7 @@
 #include "session/Display.h"
 
 #include <cmath>
+#include <new>
 
 #include "core/foundation/FileSystem.h"
 #include "core/foundation/Spectrum.h"
@@ -173,6 +174,18 @@ void Display::CopyFrom(const Display& source)
     float settings[kSettingCount];
     GetSettings(source, settings);
     SetSettings(*this, settings);
+}
+
+void Display::Clone(ObjectRef& out) const
+{
+    auto* copy = new (std::nothrow) Display();
+    if (copy == nullptr) {
+        out.Release();
+        return;
+    }
+    copy->CopyFrom(*this);
+    copy->frames = frames;
+    out.ResetNew(copy);
 }
 
 float Display::GetExposureScale() const

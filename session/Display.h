@@ -26,6 +26,9 @@ public:
     Display() = default;
 
     ObjectKind GetKind() const override { return KindDisplay; }
+    // A new display with the settings and the frame table (not the label,
+    // buffers or image).
+    void Clone(ObjectRef& out) const override;
 
     // The default settings.
     void Reset();
