@@ -157,6 +157,9 @@ bool SceneBackup::CopyContents(Object& live, const Object& clone)
             return true;
         }
         return false;
+    case KindDisplay:
+        // A display's settings are its parameters; it takes them in one go.
+        return live.CopyParametersFrom(const_cast<Object&>(clone), nullptr) != 0;
     default:
         return false;
     }

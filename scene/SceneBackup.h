@@ -58,8 +58,8 @@ public:
     const ObjectRefArray& GetClones() const { return clones_; }
 
     // Copies the clone's contents into the live object when both have the
-    // same kind among Camera, Light, Appearance, Model, Surface and Global
-    // Settings; false when nothing was copied.
+    // same kind among Camera, Light, Appearance, Model, Surface, Global
+    // Settings and Display; false when nothing was copied.
     static bool CopyContents(Object& live, const Object& clone);
 
 private:

@@ -188,6 +188,16 @@ void Display::Clone(ObjectRef& out) const
     out.ResetNew(copy);
 }
 
+uint32_t Display::CopyParametersFrom(Object& source, ObjectStack* stack)
+{
+    const auto* display = dynamic_cast<const Display*>(&source);
+    if (display == nullptr) {
+        return Object::CopyParametersFrom(source, stack);
+    }
+    CopyFrom(*display);
+    return kSettingCount;
+}
+
 float Display::GetExposureScale() const
 {
     const float denominator = shutterSpeed * fNumber * fNumber;

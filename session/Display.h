@@ -29,6 +29,10 @@ public:
     // A new display with the settings and the frame table (not the label,
     // buffers or image).
     void Clone(ObjectRef& out) const override;
+    // From another display its settings (its parameters) in one go, which
+    // is how an undo puts a kept display back; from any other object by
+    // name, as every object does.
+    uint32_t CopyParametersFrom(Object& source, ObjectStack* stack) override;
 
     // The default settings.
     void Reset();

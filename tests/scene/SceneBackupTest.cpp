@@ -6,6 +6,7 @@
 #include "kernel/EditRecord.h"
 #include "scene/SceneBackup.h"
 #include "scene/StandardCamera.h"
+#include "session/Display.h"
 #include "tests/scene/SceneTestBoxes.h"
 
 namespace mireo {
@@ -117,6 +118,30 @@ TEST(SceneBackup, RestoreCopiesClonesIntoTheLiveObjects)
     EXPECT_EQ(camera.ResolutionWidth(), width + 10);  // not a camera-base member
     EXPECT_EQ(Text(material->GetLabelConst()), "changed");
     EXPECT_EQ(b.s.globalSettings, oldSettings);
+}
+
+// A kept display is cloned with its settings and an undo puts them back
+// into the same object.
+TEST(SceneBackup, UndoRestoresAnEditedDisplay)
+{
+    BackupScene b;
+    ObjectRef display;
+    display.InitNew(new Display());
+    auto& live = static_cast<Display&>(*display);
+    live.gamma = 1.8f;
+    live.iso = 400.0f;
+    SceneBackup backup;
+    backup.Capture(b.scene, 0);
+    backup.AddObject(display);
+    ASSERT_TRUE(backup.GetClones()[0]);
+    EXPECT_EQ(backup.GetClones()[0]->GetKind(), KindDisplay);
+
+    live.gamma = 1.0f;
+    live.iso = 100.0f;
+    backup.Restore(b.scene);
+    EXPECT_EQ(static_cast<Display*>(backup.GetKeptObjects()[0].Get()), &live);
+    EXPECT_FLOAT_EQ(live.gamma, 1.8f);
+    EXPECT_FLOAT_EQ(live.iso, 400.0f);
 }
 
 TEST(SceneBackup, AnObjectHandedOverTwiceTakesItsLaterState)
