@@ -102,7 +102,7 @@ void ColorSun(Light& sun, const GlobalSettings& sky, Kernel& kernel)
         for (float& sample : samples) {
             sample *= scale;
         }
-        curve.SetLuminance(curve.GetLuminance() * scale);
+        curve.SetLuminance(curve.Luminance() * scale);
     }
     texture->SetParameter(String("Color"), Variant::FromSpectrum(curve), nullptr);
     EnsureNullEmittance(sun).SetChildByName(String("./Color/"), texture, ObjectKind(kKindTexture));

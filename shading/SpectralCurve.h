@@ -1,7 +1,10 @@
 #pragma once
 // The sampled spectral function (representation 6): a wavelength range,
 // evenly spaced samples in an own float array (the first at the minimum, the
-// last at the maximum) and a stored luminance that travels with the curve.
+// last at the maximum) and a cached luminance that every changing operation
+// keeps up to date. The grid is set only when a curve is made; arithmetic
+// and assignment never change it, and read other functions on it (directly
+// when the other curve has the same grid, else through ValueAt).
 // A copy takes the range, the samples (borrowed storage stays borrowed,
 // owned storage is duplicated) and the luminance.
 
@@ -16,41 +19,77 @@ namespace mireo {
 
 class SpectralCurve : public SpectralFunction {
 public:
-    static constexpr uint32_t kRepresentation = 6;
+    static constexpr uint32_t kRepresentation = kSampled;
 
     // No samples over 380 to 780 nm.
-    constexpr SpectralCurve() = default;
-    constexpr SpectralCurve(float minimum, float maximum) : minWavelength_(minimum), maxWavelength_(maximum) {}
+    constexpr SpectralCurve() noexcept = default;
+    constexpr SpectralCurve(float minimum, float maximum) noexcept
+        : minWavelength_(minimum), maxWavelength_(maximum)
+    {
+    }
     SpectralCurve(const SpectralCurve&) = default;
     SpectralCurve(SpectralCurve&&) noexcept = default;
     SpectralCurve& operator=(const SpectralCurve&) = default;
     SpectralCurve& operator=(SpectralCurve&&) noexcept = default;
     ~SpectralCurve() override = default;  // owned sample storage is freed
 
-    uint32_t GetRepresentation() const override { return kRepresentation; }
     float ValueAt(float wavelength) const override
     {
         return Interpolate(samples_.Items(), samples_.Count(), minWavelength_, maxWavelength_, wavelength);
     }
+    void Fill(float value) override;
+    uint32_t Representation() const override { return kRepresentation; }
     float MinWavelength() const override { return minWavelength_; }
     float MaxWavelength() const override { return maxWavelength_; }
+    bool IsZero() const override { return luminance_ == 0.0f; }
+    float Luminance() const override { return luminance_; }
+    float Sum() const override;
+    float Mean() const override;
+    float Maximum() const override;
+    void SetLuminance(float value) override { luminance_ = value; }
+    bool IsSampled() const override { return true; }
     const float* Samples() const override { return samples_.Items(); }
     uint32_t SampleCount() const override { return samples_.Count(); }
+    float SampleWavelength(uint32_t index) const override { return minWavelength_ + Step() * float(index); }
+    float SampleValue(uint32_t index) const override { return samples_[index]; }
+    void SetSampleValue(uint32_t index, float value) override { samples_[index] = value; }
+
+    void SetScaled(const SpectralFunction& other, float s) override;
+    void Assign(const SpectralFunction& other) override;
+    void AddScalar(float x) override;
+    void Add(const SpectralFunction& other) override { AddScaled(other, 1.0f); }
+    void SubtractScalar(float x) override;
+    void Subtract(const SpectralFunction& other) override { SubtractScaled(other, 1.0f); }
+    void Scale(float s) override;
+    void Multiply(const SpectralFunction& other) override;
+    void DivideScalar(float s) override;
+    void Divide(const SpectralFunction& other) override;
+    void AddScaled(const SpectralFunction& other, float s) override;
+    void SubtractScaled(const SpectralFunction& other, float s) override;
+    void MultiplyScaled(const SpectralFunction& other, float s) override;
+    void DivideScaled(const SpectralFunction& other, float s) override;
+
+    // Same representation, both ends and count (floats compared exactly).
+    bool HasSameGrid(const SpectralFunction& other) const;
+    // The spacing of the samples; 0 below two samples.
+    float Step() const
+    {
+        const uint32_t n = samples_.Count();
+        return n < 2 ? 0.0f : (maxWavelength_ - minWavelength_) / float(n - 1);
+    }
 
     void SetRange(float minimum, float maximum) { minWavelength_ = minimum, maxWavelength_ = maximum; }
     // Owned copy of n samples; false (and no samples) when the storage
-    // cannot be made.
+    // cannot be made. The luminance is left as it is.
     bool SetSamples(const float* samples, uint32_t n);
     Array<float>& SampleArray() { return samples_; }
     const Array<float>& SampleArray() const { return samples_; }
 
-    float GetLuminance() const { return luminance_; }
-    void SetLuminance(float luminance) { luminance_ = luminance; }
-
     // The curve's mean weighted by a colour-matching column of the 5 nm
-    // table (kColumnX, kColumnY or kColumnZ): its colour component as the
-    // conversion to a three-component function computes it.
-    float ColorMatchingMean(int column) const;
+    // table: its X, Y or Z as the conversion to XYZ computes it.
+    float ColorMatchingMean(int column) const { return SpectralFunction::ColorMatchingMean(*this, column); }
+    // Stores the luminance of the samples (their CIE Y).
+    void UpdateLuminance();
 
     // An 81-sample curve over 380-780 nm from the RGB colour, with its
     // luminance (the y-bar weighted mean) stored.
@@ -75,48 +114,6 @@ inline float SpectralFunction::Integral(const SpectralCurve& curve)
     float sum = 0.0f;
     for (uint32_t i = 1; i < n; ++i) sum += (s[i - 1] + s[i]) * 0.5f;
     return h * sum;
-}
-
-inline bool SpectralCurve::SetSamples(const float* samples, uint32_t n)
-{
-    // Built aside first, so the source may lie in the current samples.
-    Array<float> fresh;
-    const bool made = fresh.Reserve(n);
-    if (made) {
-        for (uint32_t i = 0; i < n; ++i) fresh[i] = samples[i];
-        fresh.SetCount(n);
-    }
-    samples_ = static_cast<Array<float>&&>(fresh);
-    return made;
-}
-
-inline float SpectralCurve::ColorMatchingMean(int column) const
-{
-    float area = 0.0f;
-    for (int i = 1; i < kSpectralTableRows; ++i) {
-        area += (SpectralTable5nm[i - 1][column] + SpectralTable5nm[i][column]) * 0.5f;
-    }
-    return GridProductIntegral(*this, &SpectralTable5nm[0][column], kSpectralTableColumns) / area;
-}
-
-inline void SpectralCurve::FromRGB(SpectralCurve& out, const float rgb[3])
-{
-    out.SetRange(kSpectralTableFirstNm, kSpectralTableFirstNm + kSpectralTableStepNm * (kSpectralTableRows - 1));
-    out.samples_.SetCount(0);
-    if (!out.samples_.Reserve(kSpectralTableRows)) {
-        out.luminance_ = 0.0f;
-        return;
-    }
-    const SpectrumBasis d = SpectrumBasis::Decompose(rgb[0], rgb[1], rgb[2]);
-    const int secondary = kColumnWhite + d.secondary;
-    const int primary = kColumnWhite + d.primary;
-    for (int k = 0; k < kSpectralTableRows; ++k) {
-        const float* row = SpectralTable5nm[k];
-        out.samples_[k] = d.whiteWeight * row[kColumnWhite] + d.secondaryWeight * row[secondary] +
-                          d.primaryWeight * row[primary];
-    }
-    out.samples_.SetCount(kSpectralTableRows);
-    out.luminance_ = out.ColorMatchingMean(kColumnY);
 }
 
 }  // namespace mireo

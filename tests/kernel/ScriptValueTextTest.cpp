@@ -116,13 +116,13 @@ TEST(ScriptValueTextTest, ColoursAndSpectra)
     EXPECT_EQ(curve.MaxWavelength(), 780.0f);
     ASSERT_EQ(curve.SampleCount(), 3u);
     EXPECT_EQ(curve.Samples()[2], 0.3f);
-    EXPECT_GT(curve.GetLuminance(), 0.1f);
-    EXPECT_EQ(curve.GetLuminance(), curve.ColorMatchingMean(kColumnY));
+    EXPECT_GT(curve.Luminance(), 0.1f);
+    EXPECT_EQ(curve.Luminance(), curve.ColorMatchingMean(kColumnY));
 
     const Variant bareValue = Parse("Spectrum", "380 780");
     const SpectralCurve& bare = bareValue.GetSpectrum();
     EXPECT_EQ(bare.SampleCount(), 0u);
-    EXPECT_EQ(bare.GetLuminance(), 0.0f);
+    EXPECT_EQ(bare.Luminance(), 0.0f);
     const Variant noneValue = Parse("Spectrum", "");
     const SpectralCurve& none = noneValue.GetSpectrum();
     EXPECT_EQ(none.MinWavelength(), 0.0f);

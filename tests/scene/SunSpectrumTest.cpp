@@ -45,12 +45,12 @@ TEST(SunSpectrum, ZeroBeyondTheCutOffAndPositiveAtNoon)
         EXPECT_EQ(curve.MinWavelength(), 380.0f);
         EXPECT_EQ(curve.MaxWavelength(), 780.0f);
         for (uint32_t i = 0; i < 41; ++i) EXPECT_EQ(curve.Samples()[i], 0.0f) << polar << " " << i;
-        EXPECT_EQ(curve.GetLuminance(), 0.0f);
+        EXPECT_EQ(curve.Luminance(), 0.0f);
     }
     const SpectralCurve noon = SunAt(0.0f);
     ASSERT_EQ(noon.SampleCount(), 41u);
     for (uint32_t i = 0; i < 41; ++i) EXPECT_GT(noon.Samples()[i], 0.0f) << i;
-    EXPECT_GT(noon.GetLuminance(), 0.0f);
+    EXPECT_GT(noon.Luminance(), 0.0f);
     // Transmittance only attenuates: every sample stays below the
     // extraterrestrial value (scaled) and the 760 nm oxygen band dips.
     EXPECT_LT(noon.Samples()[38], noon.Samples()[37]);
@@ -169,7 +169,7 @@ TEST(SunColor, TheSunGetsTheNormalisedSpectrumAndItsPeakAsPower)
         largest = std::fmax(largest, colour.Samples()[i]);
     }
     EXPECT_FLOAT_EQ(largest, 1.0f);
-    EXPECT_NEAR(colour.GetLuminance(), expected.GetLuminance() / peak, 1e-6);
+    EXPECT_NEAR(colour.Luminance(), expected.Luminance() / peak, 1e-6);
     EXPECT_FLOAT_EQ(e.power, peak);
     EXPECT_EQ(std::string(e.attenuation.GetText()), "None");
     EXPECT_EQ(e.powerUnit, 10u);

@@ -1,0 +1,31 @@
+#include "shading/ColorSpectralFunction.h"
+
+#include <array>
+
+#include "core/foundation/SpectralTable5nm.h"
+
+namespace mireo {
+
+namespace {
+
+using MatchingCurves = std::array<std::array<float, kSpectralTableRows>, 3>;
+
+constexpr MatchingCurves MakeMatchingCurves()
+{
+    MatchingCurves curves{};
+    for (int c = 0; c < 3; ++c) {
+        for (int k = 0; k < kSpectralTableRows; ++k) curves[c][k] = SpectralTable5nm[k][kColumnX + c];
+    }
+    return curves;
+}
+
+constexpr MatchingCurves kMatchingCurves = MakeMatchingCurves();
+
+}  // namespace
+
+const float* ColorSpectralFunction::MatchingCurve(uint32_t component) const
+{
+    return component < 3 ? kMatchingCurves[component].data() : nullptr;
+}
+
+}  // namespace mireo
