@@ -31,10 +31,11 @@ void ReleaseDerived(const Ref<Image>& image)
     if (!image) {
         return;
     }
-    if (image->keep == 0) {
+    // A built chain is kept: lookups read it without the lock.
+    if (!image->IsChainBuilt()) {
         image->lock.Lock();
-        if (image->keep == 0) {
-            image->derivedRecords.Destroy();
+        if (!image->IsChainBuilt()) {
+            image->ReleaseMipLevels();
         }
         image->lock.Unlock();
     }

@@ -170,40 +170,40 @@ public:
     // Image files through the image handlers, in list order; true at the
     // first handler that succeeds. Paths are macro-expanded, except for the
     // two format tests.
-    bool WriteRgbImage(const String& path, const ImageRGB8& image);
+    bool WriteRgbImage(const String& path, const RgbPixelBuffer& image);
     bool WriteRgbaImage(const String& path, const PixelImage<Rgba8Pixel>& image);
-    bool ReadImage(const String& path, ImageRGB8& image);
-    bool ReadRgbImage(const String& path, ImageRGB8& image);
-    bool ReadImageWithAlpha(const String& path, ImageRGB8& colour, PixelImage<uint8_t>& alpha);
+    bool ReadImage(const String& path, RgbPixelBuffer& image);
+    bool ReadRgbImage(const String& path, RgbPixelBuffer& image);
+    bool ReadImageWithAlpha(const String& path, RgbPixelBuffer& colour, PixelImage<uint8_t>& alpha);
     bool ReadFloatImage(const String& path, PixelImage<FloatRgbPixel>& image);
     bool ReadRgbeImage(const String& path, PixelImage<RgbePixel>& image);
     bool IsRgbeFile(const String& path);
     bool IsHighDynamicRangeFile(const String& path);
     // The header of a scene or object file through the first modeller that
     // takes the file and reads it.
-    bool ReadFileHeader(const String& path, String& name, String& className, int32_t& kind, ImageRGB8* preview);
+    bool ReadFileHeader(const String& path, String& name, String& className, int32_t& kind, RgbPixelBuffer* preview);
     // Library package files and folders (".lib.mireo"), the path's macros
     // expanded. Installing the entries writes files, so an untrusted source
     // is refused with a log line.
     bool ReadLibraryPackage(const String& path, InstallObserver* before, InstallObserver* after,
                             StringArray* written, const String* targetFolder, const PackageInfo* macros);
     bool ReadLibraryPackageHeader(const String& path, String& name, String& version, String& author,
-                                  String& description, String& licence, ImageRGB8* preview);
+                                  String& description, String& licence, RgbPixelBuffer* preview);
     bool ReadLibraryFolderInfo(const String& folder, LibraryFolderInfo& record);
 
     // Files through the modellers, in list order (an empty element becomes
     // a base Modeller); paths are macro-expanded. LoadFile reads one object
     // into the slot (resolved path, current file folder set meanwhile);
     // SaveObjectFile writes the slot's object.
-    bool LoadFile(const String& path, ObjectRef& target, ImageRGB8* preview);
-    bool SaveObjectFile(const String& path, ObjectRef& object, ImageRGB8* preview);
+    bool LoadFile(const String& path, ObjectRef& target, RgbPixelBuffer* preview);
+    bool SaveObjectFile(const String& path, ObjectRef& object, RgbPixelBuffer* preview);
     // Opens a scene, kernel, render-settings, sky or material-library file,
     // or a package, replacing what the file's root kind says. The reset flag
     // empties the bitmap list before a kernel file.
-    bool Load(const String& path, bool reset, ImageRGB8* preview);
+    bool Load(const String& path, bool reset, RgbPixelBuffer* preview);
     // Unpacks a package next to itself and loads its scene; refused, with a
     // log line, for an untrusted source.
-    bool LoadPackage(const String& path, ImageRGB8* preview, bool reset);
+    bool LoadPackage(const String& path, RgbPixelBuffer* preview, bool reset);
     // Without a current scene, makes the scene at min(index, count - 1) current.
     void EnsureCurrentScene(uint32_t index);
     // Without an active library, makes the first library active.
@@ -299,7 +299,7 @@ public:
     // Pack files (".pack.mireo"): the document with its bitmaps and data
     // files. writtenPath, when given, receives a numbered name used in place
     // of a pack file that could not be deleted.
-    bool WritePackFile(const String& path, ImageRGB8* preview, String* writtenPath);
+    bool WritePackFile(const String& path, RgbPixelBuffer* preview, String* writtenPath);
     // Gives every bitmap entry a unique plain file name in the working
     // folder, copying clashing files there under their new names; the
     // outputs record each entry for restoring. True when one was renamed.
@@ -314,7 +314,7 @@ public:
     bool Unpack(const String& packagePath, const String& targetPrefix, bool removeSideFiles);
     // Reads a package's name, description, preview and install folder
     // through a temporary extraction in the session folder.
-    bool InstallPackage(const String& packagePath, String& name, String& description, ImageRGB8* preview,
+    bool InstallPackage(const String& packagePath, String& name, String& description, RgbPixelBuffer* preview,
                         String* installFolder);
     // Extracts an archive flat into a folder; false for an empty folder.
     bool UnzipFile(const String& archivePath, const String& targetFolder);
@@ -353,13 +353,13 @@ public:
     // it (3) through the first modeller that writes the name; a
     // ".pack.mireo" name writes a pack file instead. The Libraries list is
     // never written. False for a mode above 3.
-    bool Save(const String& path, uint32_t mode, ImageRGB8* preview);
+    bool Save(const String& path, uint32_t mode, RgbPixelBuffer* preview);
     // A scene file holding the model with the appearances, surfaces and
     // packaged models it uses; without a preview the model's own is used.
-    bool SaveModelFile(const String& path, const ObjectRef& model, ImageRGB8* preview);
+    bool SaveModelFile(const String& path, const ObjectRef& model, RgbPixelBuffer* preview);
     // A new sky preset from the current scene with a width x height preview
     // (when one is given); null without a current scene.
-    ObjectRef& MakeSkySettings(ObjectRef& out, ImageRGB8* preview, uint32_t width, uint32_t height);
+    ObjectRef& MakeSkySettings(ObjectRef& out, RgbPixelBuffer* preview, uint32_t width, uint32_t height);
 
     // Images and films (KernelImageOutput.cpp, KernelFilms.cpp). The
     // selection words: 0 the main image, 0x1000000 | n light channel n,
@@ -429,10 +429,10 @@ public:
 
 private:
     // The cases of Load by the file's root kind.
-    bool LoadSceneDocument(Modeller& modeller, const String& path, ImageRGB8* preview);
-    bool LoadKernelDocument(Modeller& modeller, const String& path, bool reset, ImageRGB8* preview);
-    bool LoadSettingsDocument(Modeller& modeller, const String& path, ObjectKind kind, ImageRGB8* preview);
-    bool LoadLibraryDocument(Modeller& modeller, const String& path, ImageRGB8* preview);
+    bool LoadSceneDocument(Modeller& modeller, const String& path, RgbPixelBuffer* preview);
+    bool LoadKernelDocument(Modeller& modeller, const String& path, bool reset, RgbPixelBuffer* preview);
+    bool LoadSettingsDocument(Modeller& modeller, const String& path, ObjectKind kind, RgbPixelBuffer* preview);
+    bool LoadLibraryDocument(Modeller& modeller, const String& path, RgbPixelBuffer* preview);
     bool AddModule(KernelModuleList list, int32_t classIndex);
 };
 

@@ -88,7 +88,7 @@ int32_t Kernel::LocateBitmap(const String& name, int32_t index, int32_t mipChoic
             contents.floatRgb = std::move(image);
         }
     } else {
-        ImageRGB8 colour;
+        RgbPixelBuffer colour;
         PixelImage<uint8_t> alpha;
         if (ReadImageWithAlpha(located, colour, alpha)) {
             const bool mip = mipChoice == -1 ? mipMapping != 0 : mipChoice != 0;

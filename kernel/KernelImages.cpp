@@ -30,7 +30,7 @@ bool AskImageHandlers(ObjectRefArray& handlers, bool fillEmpty, Request request)
 
 }  // namespace
 
-bool Kernel::WriteRgbImage(const String& path, const ImageRGB8& image)
+bool Kernel::WriteRgbImage(const String& path, const RgbPixelBuffer& image)
 {
     const String expanded = ExpandPathMacros(path);
     return AskImageHandlers(imageHandlers, true,
@@ -44,21 +44,21 @@ bool Kernel::WriteRgbaImage(const String& path, const PixelImage<Rgba8Pixel>& im
                             [&](ImageHandler& handler) { return handler.WriteRgbaImage(expanded, image); });
 }
 
-bool Kernel::ReadImage(const String& path, ImageRGB8& image)
+bool Kernel::ReadImage(const String& path, RgbPixelBuffer& image)
 {
     const String expanded = ExpandPathMacros(path);
     return AskImageHandlers(imageHandlers, true,
                             [&](ImageHandler& handler) { return handler.ReadImage(expanded, image); });
 }
 
-bool Kernel::ReadRgbImage(const String& path, ImageRGB8& image)
+bool Kernel::ReadRgbImage(const String& path, RgbPixelBuffer& image)
 {
     const String expanded = ExpandPathMacros(path);
     return AskImageHandlers(imageHandlers, true,
                             [&](ImageHandler& handler) { return handler.ReadRgbImage(expanded, image); });
 }
 
-bool Kernel::ReadImageWithAlpha(const String& path, ImageRGB8& colour, PixelImage<uint8_t>& alpha)
+bool Kernel::ReadImageWithAlpha(const String& path, RgbPixelBuffer& colour, PixelImage<uint8_t>& alpha)
 {
     const String expanded = ExpandPathMacros(path);
     return AskImageHandlers(imageHandlers, true, [&](ImageHandler& handler) {
@@ -92,7 +92,7 @@ bool Kernel::IsHighDynamicRangeFile(const String& path)
 }
 
 bool Kernel::ReadFileHeader(const String& path, String& name, String& className, int32_t& kind,
-                            ImageRGB8* preview)
+                            RgbPixelBuffer* preview)
 {
     const String expanded = ExpandPathMacros(path);
     for (ObjectRef& slot : modellers) {

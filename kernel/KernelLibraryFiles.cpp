@@ -18,7 +18,7 @@ class KernelServices : public LibraryKernel {
 public:
     explicit KernelServices(Kernel& kernel) : kernel_(kernel) {}
     void WriteLog(const char* text) override { kernel_.GetLogStream().WriteText(text); }
-    bool ReadImage(const String& path, ImageRGB8& image) override { return kernel_.ReadImage(path, image); }
+    bool ReadImage(const String& path, RgbPixelBuffer& image) override { return kernel_.ReadImage(path, image); }
     String GetDataFolder() override { return mireo::GetDataFolder(); }
 
 private:
@@ -40,7 +40,7 @@ bool Kernel::ReadLibraryPackage(const String& path, InstallObserver* before, Ins
 }
 
 bool Kernel::ReadLibraryPackageHeader(const String& path, String& name, String& version, String& author,
-                                      String& description, String& licence, ImageRGB8* preview)
+                                      String& description, String& licence, RgbPixelBuffer* preview)
 {
     KernelServices services(*this);
     return LibraryPackage::ReadHeader(ExpandPathMacros(path), name, version, author, description, licence, preview,

@@ -18,7 +18,7 @@ constexpr uint32_t kMaxCopyFolders = 1000;
 
 struct LoadedItem {
     ObjectRef object;
-    ImageRGB8 preview;
+    RgbPixelBuffer preview;
     bool loaded = false;
 };
 
@@ -116,7 +116,7 @@ bool Kernel::Pack(const String& packagePath, const StringArray& objectFiles)
         item.loaded = LoadFile(objectFiles[i], item.object, &item.preview);
         if (!item.loaded || !item.object) {
             item.loaded = false;
-            item.preview = ImageRGB8();
+            item.preview = RgbPixelBuffer();
             result = false;
             continue;
         }

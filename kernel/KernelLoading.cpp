@@ -89,7 +89,7 @@ ObjectRef NewLoadTarget(Kernel& kernel, ObjectKind kind)
 
 // Files of single objects.
 
-bool Kernel::LoadFile(const String& path, ObjectRef& target, ImageRGB8* preview)
+bool Kernel::LoadFile(const String& path, ObjectRef& target, RgbPixelBuffer* preview)
 {
     const String expanded = ExpandPathMacros(path);
     const String resolved = ResolveFilePath(expanded);
@@ -120,7 +120,7 @@ bool Kernel::LoadFile(const String& path, ObjectRef& target, ImageRGB8* preview)
     return loaded;
 }
 
-bool Kernel::SaveObjectFile(const String& path, ObjectRef& object, ImageRGB8* preview)
+bool Kernel::SaveObjectFile(const String& path, ObjectRef& object, RgbPixelBuffer* preview)
 {
     const String expanded = ExpandPathMacros(path);
     for (uint32_t i = 0; i < modellers.Count(); ++i) {
@@ -138,7 +138,7 @@ bool Kernel::SaveObjectFile(const String& path, ObjectRef& object, ImageRGB8* pr
 
 // Documents.
 
-bool Kernel::Load(const String& path, bool reset, ImageRGB8* preview)
+bool Kernel::Load(const String& path, bool reset, RgbPixelBuffer* preview)
 {
     if (IsPackagePath(path)) {
         return LoadPackage(path, preview, reset);
@@ -170,7 +170,7 @@ bool Kernel::Load(const String& path, bool reset, ImageRGB8* preview)
     return false;
 }
 
-bool Kernel::LoadSceneDocument(Modeller& modeller, const String& path, ImageRGB8* preview)
+bool Kernel::LoadSceneDocument(Modeller& modeller, const String& path, RgbPixelBuffer* preview)
 {
     const int32_t current = IndexOfScene(currentScene.Get());
     if (current >= 0) {
@@ -200,7 +200,7 @@ bool Kernel::LoadSceneDocument(Modeller& modeller, const String& path, ImageRGB8
     return loaded;
 }
 
-bool Kernel::LoadKernelDocument(Modeller& modeller, const String& path, bool reset, ImageRGB8* preview)
+bool Kernel::LoadKernelDocument(Modeller& modeller, const String& path, bool reset, RgbPixelBuffer* preview)
 {
     Kernel saved;
     ClearEngineLists(reset);
@@ -224,7 +224,7 @@ bool Kernel::LoadKernelDocument(Modeller& modeller, const String& path, bool res
     return true;
 }
 
-bool Kernel::LoadSettingsDocument(Modeller& modeller, const String& path, ObjectKind kind, ImageRGB8* preview)
+bool Kernel::LoadSettingsDocument(Modeller& modeller, const String& path, ObjectKind kind, RgbPixelBuffer* preview)
 {
     ObjectRef target = NewLoadTarget(*this, kind);
     ObjectStack stack(this);
@@ -250,7 +250,7 @@ bool Kernel::LoadSettingsDocument(Modeller& modeller, const String& path, Object
     return true;
 }
 
-bool Kernel::LoadLibraryDocument(Modeller& modeller, const String& path, ImageRGB8* preview)
+bool Kernel::LoadLibraryDocument(Modeller& modeller, const String& path, RgbPixelBuffer* preview)
 {
     const bool hadScene = bool(currentScene);
     BitmapList saved;
@@ -289,7 +289,7 @@ bool Kernel::LoadLibraryDocument(Modeller& modeller, const String& path, ImageRG
     return library != nullptr;
 }
 
-bool Kernel::LoadPackage(const String& path, ImageRGB8* preview, bool reset)
+bool Kernel::LoadPackage(const String& path, RgbPixelBuffer* preview, bool reset)
 {
     // A package writes its files beside itself: only the user opens one.
     if (CurrentCommandTrust() != CommandTrust::Trusted) {

@@ -12,7 +12,7 @@ namespace {
 
 // The model's own thumbnail (two u32 dimensions, then RGB bytes) as an
 // image; false when it stores none.
-bool CopyThumbnail(Model& model, ImageRGB8& out)
+bool CopyThumbnail(Model& model, RgbPixelBuffer& out)
 {
     const uint8_t* block = *model.PreviewSlot();
     if (block == nullptr) {
@@ -33,9 +33,9 @@ bool CopyThumbnail(Model& model, ImageRGB8& out)
 
 }  // namespace
 
-bool Kernel::SaveModelFile(const String& path, const ObjectRef& model, ImageRGB8* preview)
+bool Kernel::SaveModelFile(const String& path, const ObjectRef& model, RgbPixelBuffer* preview)
 {
-    ImageRGB8 thumbnail;
+    RgbPixelBuffer thumbnail;
     if (preview == nullptr && model && model->GetKind() == KindModel &&
         CopyThumbnail(static_cast<Model&>(*model), thumbnail)) {
         preview = &thumbnail;
@@ -51,7 +51,7 @@ bool Kernel::SaveModelFile(const String& path, const ObjectRef& model, ImageRGB8
     return SaveObjectFile(path, sceneSlot, preview);
 }
 
-ObjectRef& Kernel::MakeSkySettings(ObjectRef& out, ImageRGB8* preview, uint32_t width, uint32_t height)
+ObjectRef& Kernel::MakeSkySettings(ObjectRef& out, RgbPixelBuffer* preview, uint32_t width, uint32_t height)
 {
     if (!currentScene || currentScene->GetKind() != KindScene) {
         out.Release();

@@ -146,7 +146,7 @@ bool Kernel::PrepareBitmapsForPacking(const String& workingFolder, StringArray& 
     return renamed;
 }
 
-bool Kernel::WritePackFile(const String& path, ImageRGB8* preview, String* writtenPath)
+bool Kernel::WritePackFile(const String& path, RgbPixelBuffer* preview, String* writtenPath)
 {
     // Without a session folder there is no working folder.
     if (GetSessionFolder().IsEmpty()) {

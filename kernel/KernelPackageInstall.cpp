@@ -75,7 +75,7 @@ bool Kernel::UnzipFile(const String& archivePath, const String& targetFolder)
     return Unpack(archivePath, targetFolder, false);
 }
 
-bool Kernel::InstallPackage(const String& packagePath, String& name, String& description, ImageRGB8* preview,
+bool Kernel::InstallPackage(const String& packagePath, String& name, String& description, RgbPixelBuffer* preview,
                             String* installFolder)
 {
     name = StripFileExtension(StripFileExtension(FileNameOfPath(packagePath)));
@@ -100,9 +100,9 @@ bool Kernel::InstallPackage(const String& packagePath, String& name, String& des
         }
         const String previewPath = folder + "_preview.jpg";
         if (preview != nullptr && FileExists(previewPath.GetText())) {
-            ImageRGB8 image;
+            RgbPixelBuffer image;
             if (ReadRgbImage(previewPath, image)) {
-                *preview = static_cast<ImageRGB8&&>(image);
+                *preview = static_cast<RgbPixelBuffer&&>(image);
             }
         }
     }

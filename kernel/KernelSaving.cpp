@@ -36,7 +36,7 @@ Scene* CurrentSceneOf(const ObjectRef& slot)
 
 }  // namespace
 
-bool Kernel::Save(const String& path, uint32_t mode, ImageRGB8* preview)
+bool Kernel::Save(const String& path, uint32_t mode, RgbPixelBuffer* preview)
 {
     if (mode > 3) {
         return false;
@@ -57,8 +57,8 @@ bool Kernel::Save(const String& path, uint32_t mode, ImageRGB8* preview)
     bool saved = false;
     if (Modeller* modeller = FindSavingModeller(modellers, expanded)) {
         ObjectRef object;
-        ImageRGB8 skyPreview;
-        ImageRGB8* written = preview;
+        RgbPixelBuffer skyPreview;
+        RgbPixelBuffer* written = preview;
         Scene* scene = CurrentSceneOf(currentScene);
         switch (mode) {
         case 0: object = self; break;

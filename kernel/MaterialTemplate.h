@@ -10,13 +10,13 @@
 namespace mireo {
 
 class BSDF;
-struct BsdfQuery;
+struct RayState;
 struct ShadingPoint;
 struct Spectrum;
 
 // One scattering call, on the caller's stack for the call only (48 bytes).
 struct BsdfContext {
-    BsdfQuery* query;
+    RayState* query;
     const float* wo;
     const ShadingPoint* point;
     // wi for Evaluate and Pdf, the out direction for the samplers; else null.

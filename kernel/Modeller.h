@@ -18,12 +18,12 @@ public:
     // File operations; the base reads and writes nothing. Load fills the
     // object in the target slot or creates the root object into it; the
     // preview (may be null) is filled from files that carry one.
-    virtual bool Load(const String& path, ObjectRef& target, ImageRGB8* preview, ObjectStack& stack)
+    virtual bool Load(const String& path, ObjectRef& target, RgbPixelBuffer* preview, ObjectStack& stack)
     {
         (void)path, (void)target, (void)preview, (void)stack;
         return false;
     }
-    virtual bool Save(const String& path, ObjectRef& object, ImageRGB8* preview, ObjectStack& stack)
+    virtual bool Save(const String& path, ObjectRef& object, RgbPixelBuffer* preview, ObjectStack& stack)
     {
         (void)path, (void)object, (void)preview, (void)stack;
         return false;
@@ -41,7 +41,7 @@ public:
     // Reads only the header records of a file: the root object's name,
     // class name and kind, and the preview (may be null).
     virtual bool ReadHeaderOnly(const String& path, String& name, String& className, int32_t& kind,
-                                ImageRGB8* preview)
+                                RgbPixelBuffer* preview)
     {
         (void)path, (void)name, (void)className, (void)kind, (void)preview;
         return false;

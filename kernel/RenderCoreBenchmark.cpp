@@ -25,7 +25,7 @@
 #include "shading/BitmapEntry.h"
 #include "shading/BitmapFloatRGB.h"
 #include "shading/BitmapRGBE.h"
-#include "shading/BsdfQuery.h"
+#include "shading/RayState.h"
 #include "shading/PreviewBitmap.h"
 #include "shading/RaySegment.h"
 #include "shading/Sampler.h"
@@ -193,13 +193,13 @@ void TimeMaterials(Environment& environment, uint32_t count, float& seconds)
         }
         if (MaterialObject* material = MaterialIn(appearance->material)) {
             if (BSDF* bsdf = material->GetBsdfSlot()) {
-                bsdf->UpdateFlags();
+                bsdf->UpdateFlags(0);
             }
         }
     }
     Ref<Sampler> sampler;
     sampler.InitNew(new Sampler());
-    BsdfQuery query;
+    RayState query;
     query.sampler = sampler.Get();
     const float outgoing[3] = {0.0f, 0.0f, 1.0f};
     const ShadingPoint point;
@@ -214,7 +214,7 @@ void TimeMaterials(Environment& environment, uint32_t count, float& seconds)
         }
         float incoming[3];
         Spectrum weight;
-        bsdf->SampleComponent(outgoing, point, &query, incoming, weight);
+        bsdf->SampleComponent(outgoing, point, query, incoming, weight);
     }
     seconds = Seconds(start);
 }

@@ -55,7 +55,7 @@ bool LibraryFolder::ReadInfo(const String& folder, LibraryFolderInfo& record, Li
             const String path = folder + name;
             if (FileExists(path.GetText())) {
                 if (!kernel->ReadImage(path, record.preview)) {
-                    record.preview = ImageRGB8();
+                    record.preview = RgbPixelBuffer();
                 }
                 break;
             }

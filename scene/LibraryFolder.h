@@ -13,7 +13,7 @@ struct LibraryFolderInfo {
     String info;
     String description;
     String licence;
-    ImageRGB8 preview;
+    RgbPixelBuffer preview;
 };
 
 class LibraryFolder {

@@ -13,7 +13,7 @@ public:
     // Writes the text to the kernel's log stream.
     virtual void WriteLog(const char* text) = 0;
     // Reads an image file through the kernel's image handlers.
-    virtual bool ReadImage(const String& path, ImageRGB8& image) = 0;
+    virtual bool ReadImage(const String& path, RgbPixelBuffer& image) = 0;
     // Where packages install when no target folder is given.
     virtual String GetDataFolder() = 0;
 

@@ -123,7 +123,7 @@ bool LibraryPackage::ReadTextBlock(String& text, uint32_t expectedTag, FILE* fil
     return ReadWord(tag, file) && tag == expectedTag && ReadWord(length, file) && ReadBytes(text, length, file);
 }
 
-bool LibraryPackage::ReadPreviewBlock(ImageRGB8* image, FILE* file)
+bool LibraryPackage::ReadPreviewBlock(RgbPixelBuffer* image, FILE* file)
 {
     uint32_t tag = 0;
     uint32_t width = 0;
@@ -144,7 +144,7 @@ bool LibraryPackage::ReadPreviewBlock(ImageRGB8* image, FILE* file)
         }
         return true;
     }
-    *image = ImageRGB8();
+    *image = RgbPixelBuffer();
     if (pixels == 0) {
         return true;
     }
@@ -152,7 +152,7 @@ bool LibraryPackage::ReadPreviewBlock(ImageRGB8* image, FILE* file)
         return false;
     }
     if (ReadFileData(image->pixels.Items(), sizeof(Rgb8Pixel), pixels, file) != pixels) {
-        *image = ImageRGB8();
+        *image = RgbPixelBuffer();
         return false;
     }
     image->pixels.SetCount(pixels);
@@ -161,7 +161,7 @@ bool LibraryPackage::ReadPreviewBlock(ImageRGB8* image, FILE* file)
     return true;
 }
 
-FILE* LibraryPackage::Open(const String& path, Header& header, ImageRGB8* preview, LibraryKernel* kernel,
+FILE* LibraryPackage::Open(const String& path, Header& header, RgbPixelBuffer* preview, LibraryKernel* kernel,
                            PackageInfo* info)
 {
     FILE* file = OpenFile(path.GetText(), "rb");
@@ -203,7 +203,7 @@ FILE* LibraryPackage::Open(const String& path, Header& header, ImageRGB8* previe
 }
 
 bool LibraryPackage::ReadHeader(const String& path, String& name, String& version, String& author,
-                                String& description, String& licence, ImageRGB8* preview, LibraryKernel* kernel)
+                                String& description, String& licence, RgbPixelBuffer* preview, LibraryKernel* kernel)
 {
     Header header;
     FILE* file = Open(path, header, preview, kernel, nullptr);

@@ -72,12 +72,12 @@ public:
     // opening "), or the header is cut short or malformed (no message). A
     // version-2 header replaces the caller's info list, a version-1 header
     // leaves it alone.
-    static FILE* Open(const String& path, Header& header, ImageRGB8* preview, LibraryKernel* kernel,
+    static FILE* Open(const String& path, Header& header, RgbPixelBuffer* preview, LibraryKernel* kernel,
                       PackageInfo* info);
     // Open with every output, the file closed again; true when the header
     // was read.
     static bool ReadHeader(const String& path, String& name, String& version, String& author,
-                           String& description, String& licence, ImageRGB8* preview, LibraryKernel* kernel);
+                           String& description, String& licence, RgbPixelBuffer* preview, LibraryKernel* kernel);
     // Installs every entry: its name's macro expanded against the target
     // folder (the data folder when null) or the macro table, missing folders
     // made, the content copied. An entry whose name does not begin with a
@@ -91,7 +91,7 @@ public:
     // One text block of the expected tag.
     static bool ReadTextBlock(String& text, uint32_t expectedTag, FILE* file);
     // The preview block; without an image its pixels are skipped.
-    static bool ReadPreviewBlock(ImageRGB8* image, FILE* file);
+    static bool ReadPreviewBlock(RgbPixelBuffer* image, FILE* file);
 };
 
 }  // namespace mireo

@@ -29,6 +29,7 @@ public:
     float AreaDensity(const SurfaceParameters& at) const override;
     float TotalArea() const override;
     void Centre(float out[3]) const override;
+    bool HasRigidFrame() const override { return placement.mode <= FrameMode::Orthonormal; }
     // The point is taken into the sphere's own space first.
     SurfaceParameters ParametersAtPoint(const float point[3]) const override;
     SurfaceParameters ParameterAtInFace(const float point[3], uint32_t face) const override;

@@ -190,7 +190,7 @@ public:
     // A new sky preset: copies of the Global Settings and the display
     // settings, and the top-level sun lights shared. The picture, when
     // given, is sized width x height.
-    ObjectRef& MakeSkySettings(ObjectRef& out, ImageRGB8* picture, uint32_t width, uint32_t height) const;
+    ObjectRef& MakeSkySettings(ObjectRef& out, RgbPixelBuffer* picture, uint32_t width, uint32_t height) const;
 
     // Text messages (scene-layer code): the list of the messages the scene
     // accepts now and their execution. The context answers "Linker" with

@@ -14,9 +14,9 @@ constexpr uint8_t kSunSymbol[24][2] = {{0, 7},  {1, 7},  {2, 7},  {3, 7},  {4, 7
                                        {12, 8}, {13, 8}, {14, 8}, {15, 8}, {7, 7},  {7, 8},  {8, 7},  {8, 8}};
 
 // A black picture of the size; false when it cannot be held.
-bool SizePicture(ImageRGB8& picture, uint32_t width, uint32_t height)
+bool SizePicture(RgbPixelBuffer& picture, uint32_t width, uint32_t height)
 {
-    picture = ImageRGB8();
+    picture = RgbPixelBuffer();
     const uint64_t count = uint64_t(width) * height;
     if (count == 0 || count > 0x7FFFFFFFu || !picture.pixels.Reserve(uint32_t(count))) {
         return false;
@@ -30,7 +30,7 @@ bool SizePicture(ImageRGB8& picture, uint32_t width, uint32_t height)
     return true;
 }
 
-void DrawSunSymbol(ImageRGB8& picture)
+void DrawSunSymbol(RgbPixelBuffer& picture)
 {
     for (const auto& pair : kSunSymbol) {
         const uint32_t a = pair[0] + 1u;
@@ -42,7 +42,7 @@ void DrawSunSymbol(ImageRGB8& picture)
 
 }  // namespace
 
-ObjectRef& Scene::MakeSkySettings(ObjectRef& out, ImageRGB8* picture, uint32_t width, uint32_t height) const
+ObjectRef& Scene::MakeSkySettings(ObjectRef& out, RgbPixelBuffer* picture, uint32_t width, uint32_t height) const
 {
     auto* sky = new SkySettings();
     out.ResetNew(sky);

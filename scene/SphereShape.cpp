@@ -140,7 +140,7 @@ bool SphereShape::GetBounds(float minimum[3], float maximum[3]) const
 
 void SphereShape::Centre(float out[3]) const { out[0] = out[1] = out[2] = 0.0f; }
 
-void SphereShape::TextureCoordinates(float out[2], const SurfaceParameters& at, uint32_t, float* area) const
+void SphereShape::GetUV(float out[2], const SurfaceParameters& at, uint32_t, float* area) const
 {
     if (area != nullptr) *area = 0.0f;
     ReversedV(out, at);

@@ -37,7 +37,7 @@ public:
     bool GetBounds(float minimum[3], float maximum[3]) const override;
     void Centre(float out[3]) const override;
     // Texture v runs from the north pole down.
-    void TextureCoordinates(float out[2], const SurfaceParameters& at, uint32_t channel, float* area) const override;
+    void GetUV(float out[2], const SurfaceParameters& at, uint32_t channel, float* area) const override;
     bool Intersect(const ShapeRay& ray, Frame& hit) const override;
     // Accepted roots in the order of the quadratic's roots, not by distance.
     uint32_t IntersectAll(const ShapeRay& ray, Array<Frame>& hits) const override;
@@ -50,6 +50,15 @@ public:
     uint32_t GetShapeType() const override { return kShapeType; }
     bool IsEmpty() const override { return radius == 0.0f; }
     bool IsParametric() const override { return true; }
+    bool HasRigidFrame() const override { return true; }
+    bool ShapeTraitA() const override { return true; }
+    bool ShapeTraitB() const override { return true; }
+    bool ShapeTraitC() const override { return true; }
+    bool ShapeTraitE() const override { return true; }
+    bool ShapeTraitF() const override { return true; }
+    bool ShapeTraitG() const override { return true; }
+    bool ShapeTraitI() const override { return true; }
+    bool ShapeTraitL(float) const override { return true; }
     uint32_t FaceCount() const override { return 1; }
     // A zero radius locates every point on the equator.
     SurfaceParameters Locate(const float point[3]) const override;

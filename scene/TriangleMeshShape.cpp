@@ -265,7 +265,7 @@ bool TriangleMeshShape::IsUVMirrored(const SurfaceParameters& at) const
     return ((mirrorBits[at.face >> 3] >> (at.face & 7)) & 1) != 0;
 }
 
-void TriangleMeshShape::GetFundamentalForms(const SurfaceParameters& at, float forms[4], float basis[2][3]) const
+void TriangleMeshShape::GetWeingarten(const SurfaceParameters& at, float forms[4], float basis[2][3]) const
 {
     Point3D p[3], n[3];
     FaceCorners(at.face, p);
@@ -384,7 +384,7 @@ SurfaceParameters TriangleMeshShape::Locate(const float point[3]) const
     return SurfaceParameters{-1.0f, -1.0f, 0, 1};
 }
 
-void TriangleMeshShape::TextureCoordinates(float out[2], const SurfaceParameters& at, uint32_t channel,
+void TriangleMeshShape::GetUV(float out[2], const SurfaceParameters& at, uint32_t channel,
                                            float* area) const
 {
     const uint32_t channels = mapChannels.Count();

@@ -55,7 +55,7 @@ public:
     Frame& GetFrameIn(Frame& out, const SurfaceParameters& at, const Frame& m, const float* point) const override;
     Frame& GetFrame(Frame& out, const SurfaceParameters& at) const override;
     bool IsUVMirrored(const SurfaceParameters& at) const override;
-    void GetFundamentalForms(const SurfaceParameters& at, float forms[4], float basis[2][3]) const override;
+    void GetWeingarten(const SurfaceParameters& at, float forms[4], float basis[2][3]) const override;
     float FaceCurvature(uint32_t face, const Frame& frame) const override;
 
     // Areas and bounds.
@@ -67,7 +67,7 @@ public:
     // Locating and texture coordinates.
     SurfaceParameters ParameterAtInFace(const float point[3], uint32_t face) const override;
     SurfaceParameters Locate(const float point[3]) const override;
-    void TextureCoordinates(float out[2], const SurfaceParameters& at, uint32_t channel, float* area) const override;
+    void GetUV(float out[2], const SurfaceParameters& at, uint32_t channel, float* area) const override;
 
     // Rays.
     bool IntersectFace(const ShapeRay& ray, Frame& hit, uint32_t& face) const override;

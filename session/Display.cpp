@@ -345,7 +345,7 @@ bool Display::RenderImage(const Film& film, const String& path, Kernel& kernel, 
     }
     const uint32_t count = image.rows * image.columns;
     if (alphaSelection == 0) {
-        ImageRGB8 rgb;
+        RgbPixelBuffer rgb;
         if (!rgb.pixels.Reserve(count)) {
             return false;
         }

@@ -46,7 +46,7 @@ public:
         (void)image;
         return false;
     }
-    virtual bool ReadRgbImage(const String& path, ImageRGB8& image)
+    virtual bool ReadRgbImage(const String& path, RgbPixelBuffer& image)
     {
         (void)path;
         (void)image;
@@ -54,15 +54,15 @@ public:
     }
     // Reads any format the handler knows into 8-bit RGB; a handler that
     // reads only through ReadRgbImage answers with it.
-    virtual bool ReadImage(const String& path, ImageRGB8& image) { return ReadRgbImage(path, image); }
-    virtual bool ReadImageWithAlpha(const String& path, ImageRGB8& colour, PixelImage<uint8_t>& alpha)
+    virtual bool ReadImage(const String& path, RgbPixelBuffer& image) { return ReadRgbImage(path, image); }
+    virtual bool ReadImageWithAlpha(const String& path, RgbPixelBuffer& colour, PixelImage<uint8_t>& alpha)
     {
         (void)path;
         (void)colour;
         (void)alpha;
         return false;
     }
-    virtual bool WriteRgbImage(const String& path, const ImageRGB8& image)
+    virtual bool WriteRgbImage(const String& path, const RgbPixelBuffer& image)
     {
         (void)path;
         (void)image;

@@ -23,7 +23,7 @@ public:
     BasicCoatBSDF() = default;
 
     uint32_t GetType() const override { return kType; }
-    bool GetIOR(float& value, Ref<RefCounted>& curve) const override
+    bool GetIOR(float& value, Ref<SpectralFunction>& curve) const override
     {
         (void)curve;
         if (indexCurveSelected != 0) {

@@ -1,24 +1,19 @@
 #pragma once
-// Base of the procedural texture evaluators: the coordinate record with its
-// coordinate space, and a block of further settings that derived
-// evaluators copy whole.
+// Base of the procedural texture evaluators: the texture's coordinate record,
+// the space its pattern lives in (0 "Global", 1 "Local", 2 "UV"; others act
+// as "Global") and its tone adjustments, which derived classes apply to
+// their colours. It turns the derived class's scalar pattern into a bump
+// gradient by finite differences: (difference along u, along v, step x
+// scale length), (0, 0, 1) being flat.
 
 #include <cstdint>
 
 #include "core/object/TextureProjection.h"
+#include "shading/TextureAdjustments.h"
 #include "shading/TextureCoordinates.h"
 #include "shading/TextureEvaluator.h"
 
 namespace mireo {
-
-// The procedural base's remaining settings.
-struct ProceduralSettings {
-    uint8_t flag = 1;
-    uint8_t second = 0;
-    uint8_t third = 0;
-    float values[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    float last = 1.0f;
-};
 
 class ProceduralEvaluator : public TextureEvaluator {
 public:
@@ -26,22 +21,25 @@ public:
     // A copy is unreferenced; the camera gains a reference.
     ProceduralEvaluator(const ProceduralEvaluator& other) = default;
 
+    // Three scalar evaluations around the hit, a step of the root of the
+    // footprint (0.001 without one) over GetBumpStepDivisor.
+    void EvaluateNormal(float out[3], const ShadingPoint& point, uint32_t code) const override;
+    // The same at given coordinates with a step of 0.001 over the divisor.
+    void EvaluateNormalAtUV(float out[3], const float uv[2], const Frame& pointFrame, const Frame& objectFrame,
+                            uint32_t code, const TextureProjectionArray* projections) const override;
     bool IsOne() const override { return false; }
-    virtual bool IsProcedural() const { return true; }
-    // A normal map decoded from the vector: (x - 0.5, 0.5 - y, 0.5 z).
-    void DecodeNormalMap(float out[3], const float direction[3], const ShadingPoint& point, int32_t code) const
-    {
-        float vector[3];
-        EvaluateVector(vector, direction, point, code);
-        out[0] = vector[0] - 0.5f;
-        out[1] = 0.5f - vector[1];
-        out[2] = 0.5f * vector[2];
-    }
+    bool IsProcedural() const override { return true; }
+    // The bump step is divided by it: patterns that vary faster than once
+    // per unit answer more.
+    virtual float GetBumpStepDivisor() const { return 1.0f; }
 
-    // The coordinate record and the space: 0 Global, 1 Local, 2 UV.
+    // The length of the record's scale, times the scale of the model's
+    // projection at its index when present.
+    float ScaleLength(const TextureProjectionArray* projections) const;
+
     TextureProjection coordinates;
     int32_t space = TextureCoordinates::Local;
-    ProceduralSettings settings;
+    TextureAdjustments adjustments;
 };
 
 }  // namespace mireo

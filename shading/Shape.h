@@ -51,6 +51,13 @@ public:
     {
         CentralDifference(out, at, 0.0f, kDifferenceStep);
     }
+    // Each output that is given: P, dP/du, dP/dv.
+    virtual void GetPositionAndDerivatives(const SurfaceParameters& at, float* position, float* du, float* dv) const
+    {
+        if (position != nullptr) Position(position, at);
+        if (du != nullptr) DerivativeU(du, at);
+        if (dv != nullptr) DerivativeV(dv, at);
+    }
     // Central differences of the first derivatives with the same step.
     virtual void SecondDerivativeUU(float out[3], const SurfaceParameters& at) const
     {
@@ -69,6 +76,7 @@ public:
         DerivativeU(d, SurfaceParameters{at.u - h, at.v - h, at.face, at.mode});
         for (int i = 0; i < 3; ++i) out[i] = (a[i] - b[i] + c[i] - d[i]) / (4.0f * h);
     }
+    virtual void SecondDerivativeVU(float out[3], const SurfaceParameters& at) const { SecondDerivativeUV(out, at); }
     virtual void SecondDerivativeVV(float out[3], const SurfaceParameters& at) const
     {
         float ahead[3], behind[3];
@@ -110,9 +118,7 @@ public:
     {
         Frame frame;
         float dv[3];
-        Position(frame.origin, at);
-        DerivativeU(frame.axisX, at);
-        DerivativeV(dv, at);
+        GetPositionAndDerivatives(at, frame.origin, frame.axisX, dv);
         Frame::Normalize(frame.axisX);
         const float aa = Frame::Dot(frame.axisX, frame.axisX);
         const float f = aa > 0.0f ? Frame::Dot(frame.axisX, dv) / aa : 0.0f;
@@ -134,8 +140,7 @@ public:
     virtual float AreaDensity(const SurfaceParameters& at) const
     {
         float du[3], dv[3], n[3];
-        DerivativeU(du, at);
-        DerivativeV(dv, at);
+        GetPositionAndDerivatives(at, nullptr, du, dv);
         Frame::Cross(n, du, dv);
         return std::sqrt(Frame::Dot(n, n));
     }
@@ -145,15 +150,20 @@ public:
         (void)frame;
         return FaceArea(face);
     }
+    virtual float SumFaceAreasIn(uint32_t first, uint32_t end, const Frame& frame) const
+    {
+        float sum = 0.0f;
+        for (uint32_t face = first; face < end; ++face) sum += FaceAreaIn(face, frame);
+        return sum;
+    }
     virtual float TotalAreaIn(const Frame& frame) const
     {
-        if (!HasMultipleFaces()) {
-            return FaceAreaIn(0, frame);
-        }
+        return HasMultipleFaces() ? SumFaceAreasIn(0, FaceCount(), frame) : FaceAreaIn(0, frame);
+    }
+    virtual float SumFaceAreas(uint32_t first, uint32_t end) const
+    {
         float sum = 0.0f;
-        for (uint32_t face = 0, n = FaceCount(); face < n; ++face) {
-            sum += FaceAreaIn(face, frame);
-        }
+        for (uint32_t face = first; face < end; ++face) sum += FaceArea(face);
         return sum;
     }
     // 20 x 20 midpoint rule of the area density over the unit square.
@@ -168,43 +178,25 @@ public:
         }
         return sum;
     }
-    virtual float TotalArea() const
-    {
-        if (!HasMultipleFaces()) {
-            return FaceArea(0);
-        }
-        float sum = 0.0f;
-        for (uint32_t face = 0, n = FaceCount(); face < n; ++face) {
-            sum += FaceArea(face);
-        }
-        return sum;
-    }
+    virtual float TotalArea() const { return HasMultipleFaces() ? SumFaceAreas(0, FaceCount()) : FaceArea(0); }
 
-    // Curvature. The shape operator (a, b; c, d) in forms: a and c are the
-    // components along the first and second basis vector of the normal's
-    // derivative along the first one, b and d the same along the second.
-    // The base is flat, with the basis (dP/du, dP/dv) when asked.
-    virtual void GetFundamentalForms(const SurfaceParameters& at, float forms[4], float basis[2][3]) const
-    {
-        forms[0] = forms[1] = forms[2] = forms[3] = 0.0f;
-        if (basis != nullptr) {
-            DerivativeU(basis[0], at);
-            DerivativeV(basis[1], at);
-        }
-    }
+    // Curvature. The shape operator w: dN/du = w0 Pu + w2 Pv and dN/dv =
+    // w1 Pu + w3 Pv, from the fundamental forms of the derivatives (no guard
+    // for a degenerate metric); with the basis (Pu, Pv) when asked.
+    virtual void GetWeingarten(const SurfaceParameters& at, float w[4], float basis[2][3]) const;
     // The negated larger and smaller eigenvalue of the shape operator and,
     // when asked, their unit directions; false for complex eigenvalues.
     virtual bool GetPrincipalCurvatures(const SurfaceParameters& at, float curvatures[2], float directions[2][3]) const;
     virtual float MeanCurvature(const SurfaceParameters& at) const
     {
         float forms[4];
-        GetFundamentalForms(at, forms, nullptr);
+        GetWeingarten(at, forms, nullptr);
         return -(forms[0] + forms[3]) * 0.5f;
     }
     virtual float GaussianCurvature(const SurfaceParameters& at) const
     {
         float forms[4];
-        GetFundamentalForms(at, forms, nullptr);
+        GetWeingarten(at, forms, nullptr);
         return forms[0] * forms[3] - forms[1] * forms[2];
     }
     // How much the normals bend over a face placed by the frame.
@@ -231,6 +223,13 @@ public:
         (void)faces;
         return false;
     }
+    // Bounds of the shape's surface as a sphere; false when it has none.
+    virtual bool GetBoundingSphere(float centre[3], float& radius) const
+    {
+        (void)centre, (void)radius;
+        return false;
+    }
+    virtual bool SpareBounds() const { return false; }
     // The centre of the bounds, (0, 0, 0) without bounds.
     virtual void Centre(float out[3]) const
     {
@@ -330,7 +329,7 @@ public:
     }
     // Texture coordinates of map channel `channel`; the base has no channels.
     // area, when given, receives the face's area in texture space.
-    virtual void TextureCoordinates(float out[2], const SurfaceParameters& at, uint32_t channel, float* area) const
+    virtual void GetUV(float out[2], const SurfaceParameters& at, uint32_t channel, float* area) const
     {
         (void)channel;
         if (area != nullptr) *area = 0.0f;
@@ -343,6 +342,23 @@ public:
             out[1] = at.v;
         }
     }
+    // Texture coordinates of the parameters of a point (mode 1 warped to
+    // the unit square).
+    virtual void UVAtPoint(float out[2], const float point[3]) const
+    {
+        const SurfaceParameters at = ParametersAtPoint(point);
+        if (at.mode == 1) {
+            const float sum = at.u + at.v;
+            out[0] = sum * sum;
+            out[1] = 1.0f - at.u / sum;
+        } else {
+            out[0] = at.u;
+            out[1] = at.v;
+        }
+    }
+    // Parameters within the tolerance of the domain are brought into it
+    // (true); others are left as they are (false).
+    virtual bool ClampParameters(SurfaceParameters& at, float tolerance) const;
     virtual void NormalAtPoint(float out[3], const float point[3]) const { Normal(out, ParametersAtPoint(point)); }
     virtual Frame& FrameAtPoint(Frame& out, const float point[3]) const;
     // Negative inside.
@@ -394,10 +410,17 @@ public:
         (void)out;
         return 0;
     }
+    // Centre of a face: the middle of its parameters (1/3, 1/3 on a
+    // triangle); Centre for single-face shapes.
     virtual void FaceCentre(uint32_t face, float out[3]) const
     {
-        (void)face;
-        out[0] = out[1] = out[2] = 0.0f;
+        if (!HasMultipleFaces()) {
+            Centre(out);
+        } else if (UsesBarycentricParameters()) {
+            Position(out, SurfaceParameters{1.0f / 3.0f, 1.0f / 3.0f, face, 1});
+        } else {
+            Position(out, SurfaceParameters{0.5f, 0.5f, face, 0});
+        }
     }
     virtual uint32_t ElementCount(uint32_t kind) const
     {
@@ -547,8 +570,34 @@ public:
     virtual bool UsesBarycentricParameters() const { return false; }
     virtual uint32_t FaceCount() const { return 0; }
     virtual bool HasMultipleFaces() const { return false; }
-    // Every shape answers yes.
+    // ParametersAtPoint and GetFrame are meaningful for one patch.
+    virtual bool IsSingleParametricPatch() const { return IsParametric() && !HasMultipleFaces(); }
+    virtual bool HasShadingNormals() const { return false; }
+    virtual bool HasRigidFrame() const { return false; }
+    // Capability queries whose answers the system's shapes fix: A, C, E
+    // sphere, box, mesh and guide shapes; B, F plane, sphere, box; D plane,
+    // box, mesh; G plane, sphere, box, guide shapes; H every shape; I and L
+    // the sphere.
+    virtual bool ShapeTraitA() const { return false; }
+    virtual bool ShapeTraitB() const { return false; }
+    virtual bool ShapeTraitC() const { return false; }
+    virtual bool ShapeTraitD() const { return false; }
+    virtual bool ShapeTraitE() const { return false; }
+    virtual bool ShapeTraitF() const { return false; }
+    virtual bool ShapeTraitG() const { return false; }
     virtual bool ShapeTraitH() const { return true; }
+    virtual bool ShapeTraitI() const { return false; }
+    virtual bool ShapeTraitJ() const { return false; }
+    virtual bool ShapeTraitK(float value) const
+    {
+        (void)value;
+        return false;
+    }
+    virtual bool ShapeTraitL(float value) const
+    {
+        (void)value;
+        return false;
+    }
 
 private:
     // (P(at + step) - P(at - step)) / (2 |step|), face and mode unchanged.
@@ -588,51 +637,113 @@ inline uint32_t Shape::IntersectAll(const ShapeRay& ray, Array<Frame>& hits) con
     return hits.Count();
 }
 
+inline void Shape::GetWeingarten(const SurfaceParameters& at, float w[4], float basis[2][3]) const
+{
+    float pu[3], pv[3], n[3], puu[3], puv[3], pvv[3];
+    GetPositionAndDerivatives(at, nullptr, pu, pv);
+    Normal(n, at);
+    SecondDerivativeUU(puu, at);
+    SecondDerivativeUV(puv, at);
+    SecondDerivativeVV(pvv, at);
+    const float e = Frame::Dot(pu, pu), f = Frame::Dot(pu, pv), g = Frame::Dot(pv, pv);
+    const float l = Frame::Dot(puu, n), m = Frame::Dot(puv, n), q = Frame::Dot(pvv, n);
+    const float d = e * g - f * f;
+    w[0] = (f * m - g * l) / d;
+    w[1] = (f * q - g * m) / d;
+    w[2] = (f * l - e * m) / d;
+    w[3] = (f * m - e * q) / d;
+    if (basis != nullptr) {
+        for (int i = 0; i < 3; ++i) basis[0][i] = pu[i], basis[1][i] = pv[i];
+    }
+}
+
 inline bool Shape::GetPrincipalCurvatures(const SurfaceParameters& at, float curvatures[2], float directions[2][3]) const
 {
-    float forms[4];
+    float w[4];
     float basis[2][3];
-    GetFundamentalForms(at, forms, directions != nullptr ? basis : nullptr);
-    const float a = forms[0], b = forms[1], c = forms[2], d = forms[3];
-    const float p = -(a + d);
-    const float q = a * d - b * c;
-    const float discriminant = p * p - 4.0f * q;
-    const float tolerance = 1e-6f * (p * p + std::fabs(q));
+    GetWeingarten(at, w, directions != nullptr ? basis : nullptr);
+    const float a = w[0], b = w[1], c = w[2], d = w[3];
+    const float s = -(a + d);
+    const float p = a * d - c * b;
+    const float discriminant = s * s - 4.0f * p;
     float larger, smaller;
-    if (discriminant < -tolerance) {
-        return false;
-    }
-    if (discriminant <= tolerance) {
-        larger = smaller = -p * 0.5f;
-    } else {
+    if (discriminant >= FLT_MIN) {
         // The root without cancellation first, the other from the product.
         const float root = std::sqrt(discriminant);
-        const float first = -0.5f * (p + (p >= 0.0f ? root : -root));
-        const float second = first != 0.0f ? q / first : 0.0f;
-        larger = first > second ? first : second;
-        smaller = first > second ? second : first;
+        const float q = s >= 0.0f ? -0.5f * (s + root) : -0.5f * (s - root);
+        const float other = p / q;
+        larger = q > other ? q : other;
+        smaller = q > other ? other : q;
+    } else if (discriminant >= -1e-6f) {
+        larger = smaller = -0.5f * s;
+    } else {
+        return false;
     }
     curvatures[0] = -larger;
     curvatures[1] = -smaller;
     if (directions != nullptr) {
-        const float values[2] = {larger, smaller};
-        for (int k = 0; k < 2; ++k) {
-            // Eigenvector (x, y) of [[a, b], [c, d]], the better conditioned form.
-            float x = b, y = values[k] - a;
-            const float x2 = values[k] - d, y2 = c;
-            if (x2 * x2 + y2 * y2 > x * x + y * y) {
-                x = x2, y = y2;
+        // The eigenvector of the better separated root, from the larger
+        // entries of the shifted matrix.
+        const bool useLarger = std::fmax(std::fabs(a - larger), std::fabs(d - larger)) >
+                               std::fmax(std::fabs(a - smaller), std::fabs(d - smaller));
+        const float lambda = useLarger ? larger : smaller;
+        const float al = a - lambda, dl = d - lambda;
+        float e = 1.0f, g = 0.0f, f = 0.0f;
+        const float largest =
+            std::fmax(std::fmax(std::fabs(al), std::fabs(dl)), std::fmax(std::fabs(b), std::fabs(c)));
+        if (largest >= FLT_MIN) {
+            if (std::fmax(std::fabs(al), std::fabs(c)) > std::fmax(std::fabs(b), std::fabs(dl))) {
+                e = 1.0f;
+                g = std::fabs(c) < std::fabs(al) ? -b / al : -dl / c;
+            } else {
+                g = 1.0f;
+                e = std::fabs(b) > std::fabs(dl) ? -al / b : -c / dl;
             }
-            if (x == 0.0f && y == 0.0f) {
-                x = k == 0 ? 1.0f : 0.0f;
-                y = k == 0 ? 0.0f : 1.0f;
+            const float length = std::sqrt(e * e + g * g);
+            e /= length, g /= length;
+            if (!useLarger) {
+                f = e;
+                const float before = e;
+                e = g;
+                g = -before;
+            } else {
+                f = -g;
             }
-            for (int i = 0; i < 3; ++i) {
-                directions[k][i] = x * basis[0][i] + y * basis[1][i];
-            }
-            Frame::Normalize(directions[k]);
         }
+        for (int i = 0; i < 3; ++i) {
+            directions[0][i] = g * basis[0][i] + e * basis[1][i];
+            directions[1][i] = e * basis[0][i] + f * basis[1][i];
+        }
+        Frame::Normalize(directions[0]);
+        Frame::Normalize(directions[1]);
     }
+    return true;
+}
+
+inline bool Shape::ClampParameters(SurfaceParameters& at, float t) const
+{
+    if (at.face >= FaceCount()) return false;
+    if (at.mode == 0) {
+        if (!(at.u >= -t && at.u <= 1.0f + t && at.v >= -t && at.v <= 1.0f + t)) return false;
+        at.u = at.u < 0.0f ? 0.0f : (at.u > 1.0f ? 1.0f : at.u);
+        at.v = at.v < 0.0f ? 0.0f : (at.v > 1.0f ? 1.0f : at.v);
+        return true;
+    }
+    if (!(at.u >= -t && at.v >= -t && at.u + at.v <= 1.0f + t)) return false;
+    float u = at.u < 0.0f ? 0.0f : at.u;
+    float v = at.v < 0.0f ? 0.0f : at.v;
+    if (u + v > 1.0f) {
+        // Half the excess off each; what rounding leaves comes off u, and
+        // neither goes below 0.
+        const float excess = (u + v - 1.0f) * 0.5f;
+        u -= excess;
+        v -= excess;
+        if (v < 0.0f) u += v, v = 0.0f;
+        if (u < 0.0f) v += u, u = 0.0f;
+        if (u + v > 1.0f) u = 1.0f - v;
+    }
+    at.u = u;
+    at.v = v;
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "core/foundation/Spectrum.h"
-#include "shading/BsdfQuery.h"
+#include "shading/RayState.h"
 
 namespace mireo {
 
@@ -21,7 +21,7 @@ const MaterialTemplate& TemplateMaterialBSDF::GetTemplate() const
     return object != nullptr ? *object : DefaultTemplate();
 }
 
-uint32_t TemplateMaterialBSDF::Evaluate(const float wo[3], const ShadingPoint& point, BsdfQuery* query,
+uint32_t TemplateMaterialBSDF::Evaluate(const float wo[3], const ShadingPoint& point, RayState& state,
                                         const float wi[3], Spectrum& out, uint32_t mask) const
 {
     (void)mask;
@@ -29,63 +29,76 @@ uint32_t TemplateMaterialBSDF::Evaluate(const float wo[3], const ShadingPoint& p
     if (object == nullptr) {
         return 0;
     }
-    BsdfContext context{query, wo, &point, const_cast<float*>(wi), &out, this};
+    BsdfContext context{&state, wo, &point, const_cast<float*>(wi), &out, this};
     return uint32_t(object->Evaluate(&context));
 }
 
 bool TemplateMaterialBSDF::CanScatter(const float wo[3], const ShadingPoint& point, const float wi[3],
                                       uint32_t mask) const
 {
+    const MaterialTemplate* object = PluginTemplate();
+    if (object == nullptr) {
+        return false;
+    }
     Spectrum scratch;
-    return Evaluate(wo, point, nullptr, wi, scratch, mask) != 0;
+    BsdfContext context{nullptr, wo, &point, const_cast<float*>(wi), &scratch, this};
+    (void)mask;
+    return object->Evaluate(&context) != 0;
 }
 
-int32_t TemplateMaterialBSDF::Sample(const float wo[3], const ShadingPoint& point, BsdfQuery* query, float wi[3],
-                                     Spectrum& weight) const
+bool TemplateMaterialBSDF::Sample(const float wo[3], const ShadingPoint& point, RayState& state, float wi[3],
+                                  Spectrum& weight) const
+{
+    const MaterialTemplate* object = PluginTemplate();
+    if (object == nullptr) {
+        state.lobeProbability = 0.0f;
+        return false;
+    }
+    BsdfContext context{&state, wo, &point, wi, &weight, this};
+    return object->Sample(&context) != 0;
+}
+
+int32_t TemplateMaterialBSDF::SampleTemplate(const float wo[3], const ShadingPoint& point, RayState* state,
+                                             float wi[3], Spectrum& weight) const
 {
     const MaterialTemplate* object = PluginTemplate();
     if (object == nullptr) {
         return 0;
     }
-    BsdfContext context{query, wo, &point, wi, &weight, this};
-    return object->Sample(&context);
-}
-
-int32_t TemplateMaterialBSDF::SampleComponent(const float wo[3], const ShadingPoint& point, BsdfQuery* query,
-                                              float wi[3], Spectrum& weight) const
-{
-    const MaterialTemplate* object = PluginTemplate();
-    if (object == nullptr) {
-        return 0;
-    }
-    BsdfContext context{query, wo, &point, wi, &weight, this};
-    const int32_t result = object->SampleComponent(query != nullptr ? query->componentIndex : -1, &context);
-    if (query != nullptr && query->componentIndex != -1) {
-        ++query->componentIndex;
+    BsdfContext context{state, wo, &point, wi, &weight, this};
+    const int32_t result = object->SampleComponent(state != nullptr ? state->sampleIndex : -1, &context);
+    if (state != nullptr && state->sampleIndex != -1) {
+        ++state->sampleIndex;
     }
     return result;
 }
 
-float TemplateMaterialBSDF::Pdf(const float wo[3], const ShadingPoint& point, BsdfQuery* query, const float wi[3],
-                                bool sampledOnly) const
+bool TemplateMaterialBSDF::SampleComponent(const float wo[3], const ShadingPoint& point, RayState& state,
+                                           float wi[3], Spectrum& weight) const
 {
-    (void)sampledOnly;
+    return SampleTemplate(wo, point, &state, wi, weight) != 0;
+}
+
+float TemplateMaterialBSDF::Pdf(const float wo[3], const ShadingPoint& point, RayState& state, const float wi[3],
+                                uint8_t includeDiscrete) const
+{
+    (void)includeDiscrete;
     const MaterialTemplate* object = PluginTemplate();
     if (object == nullptr) {
         return 0.0f;
     }
-    BsdfContext context{query, wo, &point, const_cast<float*>(wi), nullptr, this};
+    BsdfContext context{&state, wo, &point, const_cast<float*>(wi), nullptr, this};
     return object->Pdf(&context);
 }
 
-float TemplateMaterialBSDF::SpecularProbability(const float wo[3], const ShadingPoint& point,
-                                                BsdfQuery* query) const
+float TemplateMaterialBSDF::GetSelectionProbability(const float wo[3], const ShadingPoint& point,
+                                                    RayState& state) const
 {
     const MaterialTemplate* object = PluginTemplate();
     if (object == nullptr) {
         return 0.0f;
     }
-    BsdfContext context{query, wo, &point, nullptr, nullptr, this};
+    BsdfContext context{&state, wo, &point, nullptr, nullptr, this};
     return object->SpecularProbability(&context);
 }
 

@@ -21,17 +21,22 @@ public:
     TemplateMaterialBSDF() = default;
 
     uint32_t GetType() const override { return kType; }
-    uint32_t Evaluate(const float wo[3], const ShadingPoint& point, BsdfQuery* query, const float wi[3],
+    uint32_t Evaluate(const float wo[3], const ShadingPoint& point, RayState& state, const float wi[3],
                       Spectrum& out, uint32_t mask) const override;
     bool CanScatter(const float wo[3], const ShadingPoint& point, const float wi[3], uint32_t mask) const override;
-    int32_t Sample(const float wo[3], const ShadingPoint& point, BsdfQuery* query, float wi[3],
-                   Spectrum& weight) const override;
-    int32_t SampleComponent(const float wo[3], const ShadingPoint& point, BsdfQuery* query, float wi[3],
-                            Spectrum& weight) const override;
-    float Pdf(const float wo[3], const ShadingPoint& point, BsdfQuery* query, const float wi[3],
-              bool sampledOnly) const override;
-    float SpecularProbability(const float wo[3], const ShadingPoint& point, BsdfQuery* query) const override;
+    bool Sample(const float wo[3], const ShadingPoint& point, RayState& state, float wi[3],
+                Spectrum& weight) const override;
+    bool SampleComponent(const float wo[3], const ShadingPoint& point, RayState& state, float wi[3],
+                         Spectrum& weight) const override;
+    float Pdf(const float wo[3], const ShadingPoint& point, RayState& state, const float wi[3],
+              uint8_t includeDiscrete) const override;
+    float GetSelectionProbability(const float wo[3], const ShadingPoint& point, RayState& state) const override;
     void GetTexture(Ref<TextureEvaluator>& out, uint32_t role) const override;
+
+    // The template's answers with the plug-in's own numbers (a sample
+    // count, a component); the overrides above turn them into the interface's.
+    int32_t SampleTemplate(const float wo[3], const ShadingPoint& point, RayState* state, float wi[3],
+                           Spectrum& weight) const;
 
     // The plug-in's template, or the host's default one when there is no handle.
     const MaterialTemplate& GetTemplate() const;

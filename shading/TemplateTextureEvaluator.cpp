@@ -91,10 +91,10 @@ void TemplateTextureEvaluator::CopySettings(const TemplateTextureEvaluator& sour
 {
     coordinates = source.coordinates;
     space = source.space;
-    settings = source.settings;
+    adjustments = source.adjustments;
 }
 
-void TemplateTextureEvaluator::PointAt(float out[3], const ShadingPoint& point, int32_t code) const
+void TemplateTextureEvaluator::PointAt(float out[3], const ShadingPoint& point, uint32_t code) const
 {
     if (space == TextureCoordinates::UV) {
         float uv[2];
@@ -127,8 +127,8 @@ void TemplateTextureEvaluator::PointAtCoordinates(float out[3], float u, float v
     ApplyProjectionIndex(projections, coordinates.projectionIndex, out);
 }
 
-void TemplateTextureEvaluator::EvaluateColorAtUV(float u, float v, float w, Spectrum& out, int32_t code,
-                                                 const TextureProjectionArray* projections) const
+void TemplateTextureEvaluator::EvaluateColorAt(float u, float v, float w, Spectrum& out, uint32_t code,
+                                               const TextureProjectionArray* projections) const
 {
     (void)code;
     float point[3];
@@ -142,7 +142,7 @@ void TemplateTextureEvaluator::EvaluateColorAtUV(float u, float v, float w, Spec
 }
 
 void TemplateTextureEvaluator::EvaluateColor(const float direction[3], const ShadingPoint& point, Spectrum& out,
-                                             int32_t code) const
+                                             uint32_t code) const
 {
     float texturePoint[3];
     PointAt(texturePoint, point, code);
@@ -155,7 +155,7 @@ void TemplateTextureEvaluator::EvaluateColor(const float direction[3], const Sha
     out.SetRgb(result[0], result[1], result[2]);
 }
 
-void TemplateTextureEvaluator::EvaluateNormal(float out[3], const ShadingPoint& point, int32_t code) const
+void TemplateTextureEvaluator::EvaluateNormal(float out[3], const ShadingPoint& point, uint32_t code) const
 {
     if (const TextureTemplate* object = PluginTemplate()) {
         float texturePoint[3];
@@ -186,8 +186,8 @@ void TemplateTextureEvaluator::CallVector(float out[3], const float* direction, 
     }
 }
 
-void TemplateTextureEvaluator::EvaluateVectorAtUV(float out[3], float u, float v, float w, int32_t code,
-                                                  const TextureProjectionArray* projections) const
+void TemplateTextureEvaluator::EvaluateVectorAt(float out[3], float u, float v, float w, uint32_t code,
+                                                const TextureProjectionArray* projections) const
 {
     (void)code;
     float point[3];
@@ -196,15 +196,15 @@ void TemplateTextureEvaluator::EvaluateVectorAtUV(float out[3], float u, float v
 }
 
 void TemplateTextureEvaluator::EvaluateVector(float out[3], const float direction[3], const ShadingPoint& point,
-                                              int32_t code) const
+                                              uint32_t code) const
 {
     float texturePoint[3];
     PointAt(texturePoint, point, code);
     CallVector(out, direction, &point, nullptr, texturePoint);
 }
 
-float TemplateTextureEvaluator::EvaluateScalarAtPoint(const float* uv, const float point[3], int32_t code,
-                                                      const TextureProjectionArray* projections) const
+float TemplateTextureEvaluator::EvaluateScalarAtUV(const float uv[2], const float point[3], uint32_t code,
+                                                   const TextureProjectionArray* projections) const
 {
     (void)code;
     float texturePoint[3];
@@ -214,16 +214,16 @@ float TemplateTextureEvaluator::EvaluateScalarAtPoint(const float* uv, const flo
     return Mean(vector);
 }
 
-float TemplateTextureEvaluator::EvaluateScalarAtUV(float u, float v, float w, int32_t code,
-                                                   const TextureProjectionArray* projections) const
+float TemplateTextureEvaluator::EvaluateScalarAt(float u, float v, float w, uint32_t code,
+                                                 const TextureProjectionArray* projections) const
 {
     float vector[3];
-    EvaluateVectorAtUV(vector, u, v, w, code, projections);
+    EvaluateVectorAt(vector, u, v, w, code, projections);
     return Mean(vector);
 }
 
 float TemplateTextureEvaluator::EvaluateScalar(const float direction[3], const ShadingPoint& point,
-                                               int32_t code) const
+                                               uint32_t code) const
 {
     float vector[3];
     EvaluateVector(vector, direction, point, code);

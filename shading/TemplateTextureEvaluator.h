@@ -31,23 +31,23 @@ public:
     bool IsZero() const override { return false; }
     bool IsConstant() const override { return false; }
 
-    void EvaluateColorAtUV(float u, float v, float w, Spectrum& out, int32_t code,
-                           const TextureProjectionArray* projections) const override;
+    void EvaluateColorAt(float u, float v, float w, Spectrum& out, uint32_t code,
+                         const TextureProjectionArray* projections) const override;
     void EvaluateColor(const float direction[3], const ShadingPoint& point, Spectrum& out,
-                       int32_t code) const override;
-    void EvaluateNormal(float out[3], const ShadingPoint& point, int32_t code) const override;
-    float EvaluateScalarAtPoint(const float* coordinates, const float point[3], int32_t code,
-                                const TextureProjectionArray* projections) const override;
-    float EvaluateScalarAtUV(float u, float v, float w, int32_t code,
+                       uint32_t code) const override;
+    void EvaluateNormal(float out[3], const ShadingPoint& point, uint32_t code) const override;
+    float EvaluateScalarAtUV(const float uv[2], const float point[3], uint32_t code,
                              const TextureProjectionArray* projections) const override;
-    float EvaluateScalar(const float direction[3], const ShadingPoint& point, int32_t code) const override;
-    void EvaluateVectorAtUV(float out[3], float u, float v, float w, int32_t code,
-                            const TextureProjectionArray* projections) const override;
+    float EvaluateScalarAt(float u, float v, float w, uint32_t code,
+                           const TextureProjectionArray* projections) const override;
+    float EvaluateScalar(const float direction[3], const ShadingPoint& point, uint32_t code) const override;
+    void EvaluateVectorAt(float out[3], float u, float v, float w, uint32_t code,
+                          const TextureProjectionArray* projections) const override;
     void EvaluateVector(float out[3], const float direction[3], const ShadingPoint& point,
-                        int32_t code) const override;
+                        uint32_t code) const override;
 
     // The texture-space point of a shading point, and of given coordinates.
-    void PointAt(float out[3], const ShadingPoint& point, int32_t code) const;
+    void PointAt(float out[3], const ShadingPoint& point, uint32_t code) const;
     void PointAtCoordinates(float out[3], float u, float v, float w, const TextureProjectionArray* projections) const;
 
     // The plug-in's template, or the host's default when there is no handle.

@@ -36,6 +36,16 @@ struct TextureCoordinates {
     // scale triple is the one the projection code uses (UV scales for UV).
     static void ApplyTransform(const TextureProjection& record, float point[3]);
 
+    // The offset, scale and rotation of a record, then those of the hit
+    // model's entry at its projection index (when present and active), on
+    // given coordinates; each record's scale pair is the one its own code
+    // uses (the entry's code decides the record's pair when it overrides).
+    static void TransformUV(const TextureProjection& record, const TextureProjectionArray* projections, float uv[2]);
+    // Turns a tangent-space normal read in texture space back to the axes of
+    // the unrotated texture (x and y only; mirrored scales flip them).
+    static void TransformTangentNormal(const TextureProjection& record, const TextureProjectionArray* projections,
+                                       float& x, float& y);
+
     // The empty name releases the camera (true). Otherwise the scene's
     // first camera of that name is bound, or, when it has none, a new base
     // camera of that name marked as a placeholder (true). False without a

@@ -531,7 +531,7 @@ bool Model::SetPreview(const Variant& value)
     if (value.GetTypeCode() != uint32_t(VariantKind::DataPointer) || value.GetDataPointer() == nullptr) {
         return false;
     }
-    const auto& image = *static_cast<const ImageRGB8*>(value.GetDataPointer());
+    const auto& image = *static_cast<const RgbPixelBuffer*>(value.GetDataPointer());
     const uint32_t width = image.rows;
     const uint32_t height = image.columns;
     const uint64_t pixels = uint64_t(width) * height;

@@ -32,7 +32,7 @@ uint32_t Model::UpdateRenderFlags(uint32_t engineFlags)
 
     const auto* material = dynamic_cast<const MaterialObject*>(a.renderMaterial.Get());
     const BSDF* bsdf = material != nullptr ? material->GetBsdfSlotConst() : nullptr;
-    const uint32_t b = bsdf != nullptr ? bsdf->GetFlags() : 0;
+    const uint32_t b = bsdf != nullptr ? bsdf->GetFlags(0) : 0;
 
     uint32_t flags = flags_;
     if ((flags & 0x4u) == 0 && (engineFlags & 0x10000u) != 0) {

@@ -147,9 +147,9 @@ uint32_t ShapeProxy::GetShapeType() const
     return kShapeType;
 }
 
-void ShapeProxy::GetFundamentalForms(const SurfaceParameters& at, float forms[4], float basis[2][3]) const
+void ShapeProxy::GetWeingarten(const SurfaceParameters& at, float forms[4], float basis[2][3]) const
 {
-    return inner ? inner->GetFundamentalForms(at, forms, basis) : Shape::GetFundamentalForms(at, forms, basis);
+    return inner ? inner->GetWeingarten(at, forms, basis) : Shape::GetWeingarten(at, forms, basis);
 }
 
 float ShapeProxy::MeanCurvature(const SurfaceParameters& at) const
@@ -222,9 +222,9 @@ bool ShapeProxy::IsValidParameter(const SurfaceParameters& at) const
     return inner ? inner->IsValidParameter(at) : Shape::IsValidParameter(at);
 }
 
-void ShapeProxy::TextureCoordinates(float out[2], const SurfaceParameters& at, uint32_t channel, float* area) const
+void ShapeProxy::GetUV(float out[2], const SurfaceParameters& at, uint32_t channel, float* area) const
 {
-    return inner ? inner->TextureCoordinates(out, at, channel, area) : Shape::TextureCoordinates(out, at, channel, area);
+    return inner ? inner->GetUV(out, at, channel, area) : Shape::GetUV(out, at, channel, area);
 }
 
 bool ShapeProxy::HasElements() const

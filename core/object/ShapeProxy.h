@@ -51,7 +51,7 @@ public:
     uint32_t FaceCount() const override;
     bool HasMultipleFaces() const override;
     bool ShapeTraitH() const override;
-    void GetFundamentalForms(const SurfaceParameters& at, float forms[4], float basis[2][3]) const override;
+    void GetWeingarten(const SurfaceParameters& at, float forms[4], float basis[2][3]) const override;
     float MeanCurvature(const SurfaceParameters& at) const override;
     float GaussianCurvature(const SurfaceParameters& at) const override;
     float FaceCurvature(uint32_t face, const Frame& frame) const override;
@@ -66,7 +66,7 @@ public:
     SurfaceParameters LocateInFace(const float point[3], uint32_t face) const override;
     SurfaceParameters LocateUniform(const float point[3]) const override;
     bool IsValidParameter(const SurfaceParameters& at) const override;
-    void TextureCoordinates(float out[2], const SurfaceParameters& at, uint32_t channel, float* area) const override;
+    void GetUV(float out[2], const SurfaceParameters& at, uint32_t channel, float* area) const override;
     bool HasElements() const override;
     uint32_t VertexCount() const override;
     void GetVertex(uint32_t index, float out[3]) const override;

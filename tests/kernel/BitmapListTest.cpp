@@ -133,15 +133,15 @@ TEST(BitmapListTest, ReleaseDerivedImagesAndClear)
     BitmapList list;
     const Ref<PreviewBitmap> kept = MakeRef<PreviewBitmap>();
     const Ref<BitmapGray8> dropped = MakeRef<BitmapGray8>();
-    kept->keep = 1;
-    kept->derivedRecords.Append(DerivedImageRecord{String("level 1")});
-    dropped->derivedRecords.Append(DerivedImageRecord{String("level 1")});
+    kept->chainBuilt = 1;
+    kept->mipLevels.Append(RgbPixelBuffer());
+    dropped->mipLevels.Append(GrayPixelBuffer());
     kept->displayLevel = dropped->displayLevel = 0;
     list.AppendRgbImage(String("a"), String("a"), kept, dropped);
     list.entries.Append(BitmapEntryRef());
     EXPECT_EQ(list.ReleaseDerivedImages(), 2u);
-    EXPECT_EQ(kept->derivedRecords.Count(), 1u);
-    EXPECT_EQ(dropped->derivedRecords.Count(), 0u);
+    EXPECT_EQ(kept->mipLevels.Count(), 1u);
+    EXPECT_EQ(dropped->mipLevels.Count(), 0u);
     EXPECT_EQ(kept->displayLevel, 255);
     EXPECT_EQ(dropped->displayLevel, 255);
 

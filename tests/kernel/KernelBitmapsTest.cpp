@@ -36,7 +36,7 @@ public:
         reads.push_back(path.GetText());
         return false;
     }
-    bool ReadImageWithAlpha(const String& path, ImageRGB8& colour, PixelImage<uint8_t>& alpha) override
+    bool ReadImageWithAlpha(const String& path, RgbPixelBuffer& colour, PixelImage<uint8_t>& alpha) override
     {
         reads.push_back(path.GetText());
         colour.pixels.Reserve(2);
@@ -130,8 +130,8 @@ TEST_F(KernelBitmapsTest, LocatingReadsEachFileOnce)
     ASSERT_TRUE(entry.colour);
     ASSERT_TRUE(entry.grey);
     EXPECT_EQ(entry.colour->mipMapping, 1);
-    EXPECT_FLOAT_EQ(entry.colour->averageColour[0], 0.5f);
-    EXPECT_FLOAT_EQ(entry.colour->brightestColour[1], 1.0f);
+    EXPECT_FLOAT_EQ(entry.colour->rawAverage[0], 0.5f);
+    EXPECT_FLOAT_EQ(entry.colour->brightestRaw[1], 1.0f);
     EXPECT_EQ(log_->lines, "");
 }
 
@@ -230,7 +230,7 @@ TEST_F(KernelBitmapsTest, RefreshDropsWhatNoTextureUses)
 class WritingHandler : public ImageHandler {
 public:
     explicit WritingHandler(const char* suffix) : suffix_(suffix) {}
-    bool WriteRgbImage(const String& path, const ImageRGB8&) override
+    bool WriteRgbImage(const String& path, const RgbPixelBuffer&) override
     {
         paths.push_back(path.GetText());
         return path.EndsWith(suffix_);
@@ -256,7 +256,7 @@ TEST(KernelImageHandlersTest, AskedInListOrderUntilOneSucceeds)
     kernel.imageHandlers.Append(reference);
     kernel.imageHandlers.Append(ObjectRef());
 
-    const ImageRGB8 image;
+    const RgbPixelBuffer image;
     EXPECT_TRUE(kernel.WriteRgbImage(String("$DATA$/a.exr"), image));
     EXPECT_TRUE(kernel.WriteRgbImage(String("$DATA$/a.png"), image));
     EXPECT_EQ(exr->paths, (std::vector<std::string>{"/data/a.exr", "/data/a.png"}));

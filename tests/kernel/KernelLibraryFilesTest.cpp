@@ -20,13 +20,13 @@ namespace {
 class WordReader : public ImageHandler {
 public:
     explicit WordReader(const char* word) : word_(word) {}
-    bool ReadRgbImage(const String& path, ImageRGB8& image) override
+    bool ReadRgbImage(const String& path, RgbPixelBuffer& image) override
     {
         asked.emplace_back(path.GetText());
         if (std::string(path.GetText()).find(word_) == std::string::npos) {
             return false;
         }
-        image = ImageRGB8();
+        image = RgbPixelBuffer();
         image.pixels.Reserve(1);
         image.pixels.SetCount(1);
         image.rows = image.columns = 1;
@@ -84,7 +84,7 @@ protected:
 
 TEST_F(KernelLibraryFilesTest, ReadImageAsksTheHandlersInOrderAfterExpandingThePath)
 {
-    ImageRGB8 image;
+    RgbPixelBuffer image;
     EXPECT_TRUE(kernel.ReadImage(String("$DATA$/x.png"), image));
     EXPECT_TRUE(image.HasPixels());
     EXPECT_EQ(first->asked, std::vector<std::string>{At("x.png")});

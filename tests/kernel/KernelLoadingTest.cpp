@@ -33,7 +33,7 @@ public:
     bool AcceptsFile(const String& path) override { return path.EndsWith(suffix_); }
     bool AcceptsFileForSaving(const String& path) override { return writes && path.EndsWith(suffix_); }
     ObjectKind GetFileKind(const String&) override { return kind_; }
-    bool Load(const String& path, ObjectRef& target, ImageRGB8*, ObjectStack& stack) override
+    bool Load(const String& path, ObjectRef& target, RgbPixelBuffer*, ObjectStack& stack) override
     {
         loads.emplace_back(path.GetText());
         folders.emplace_back(GetCurrentFileFolder().GetText());
@@ -43,12 +43,12 @@ public:
         }
         return succeeds < 0 ? FileExists(path.GetText()) : succeeds != 0;
     }
-    bool Save(const String& path, ObjectRef&, ImageRGB8*, ObjectStack&) override
+    bool Save(const String& path, ObjectRef&, RgbPixelBuffer*, ObjectStack&) override
     {
         saves.emplace_back(path.GetText());
         return true;
     }
-    bool ReadHeaderOnly(const String& path, String& name, String& className, int32_t& kind, ImageRGB8*) override
+    bool ReadHeaderOnly(const String& path, String& name, String& className, int32_t& kind, RgbPixelBuffer*) override
     {
         if (succeeds == 0) {
             return false;

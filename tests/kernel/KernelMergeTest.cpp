@@ -468,7 +468,7 @@ class SceneFileModeller : public Modeller {
 public:
     bool AcceptsFile(const String& path) override { return path.EndsWith(".scn"); }
     ObjectKind GetFileKind(const String&) override { return KindScene; }
-    bool Load(const String&, ObjectRef& target, ImageRGB8*, ObjectStack&) override
+    bool Load(const String&, ObjectRef& target, RgbPixelBuffer*, ObjectStack&) override
     {
         if (fill) {
             fill(AsScene(target));
@@ -566,7 +566,7 @@ TEST_F(KernelMergeFileTest, ASettingsFileIsTheWholeMerge)
     public:
         bool AcceptsFile(const String& path) override { return path.EndsWith(".rs"); }
         ObjectKind GetFileKind(const String&) override { return KindRenderSettings; }
-        bool Load(const String&, ObjectRef& target, ImageRGB8*, ObjectStack&) override
+        bool Load(const String&, ObjectRef& target, RgbPixelBuffer*, ObjectStack&) override
         {
             static_cast<RenderSettings&>(*target).sampleLimit = 3;
             return true;

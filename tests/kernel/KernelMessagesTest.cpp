@@ -57,12 +57,12 @@ class StepModeller : public Modeller {
 public:
     bool AcceptsFile(const String& path) override { return path.EndsWith(".doc"); }
     bool AcceptsFileForSaving(const String& path) override { return path.EndsWith(".doc"); }
-    bool Load(const String& path, ObjectRef& target, ImageRGB8*, ObjectStack& stack) override
+    bool Load(const String& path, ObjectRef& target, RgbPixelBuffer*, ObjectStack& stack) override
     {
         loads.emplace_back(path.GetText());
         return step ? step(target, stack) : false;
     }
-    bool Save(const String& path, ObjectRef& object, ImageRGB8*, ObjectStack&) override
+    bool Save(const String& path, ObjectRef& object, RgbPixelBuffer*, ObjectStack&) override
     {
         saves.emplace_back(path.GetText());
         saved = object;

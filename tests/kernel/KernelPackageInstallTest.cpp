@@ -78,7 +78,7 @@ TEST_F(KernelPackageInstallTest, InstallationReadsTheSideFiles)
 {
     String name;
     String description;
-    ImageRGB8 preview;
+    RgbPixelBuffer preview;
     String folder("default");
     ASSERT_TRUE(kernel.InstallPackage(Path("packages/Oak.mat.pack"), name, description, &preview, &folder));
     EXPECT_TRUE(name == "Oak");
@@ -94,7 +94,7 @@ TEST_F(KernelPackageInstallTest, MissingSideFilesLeaveTheOutputsAsTheyWere)
     MakePackage("packages/Bare.pack", {{"Bare.mat.mireo", "item"}, {"_preview.jpg", "not an image"}});
     String name;
     String description("keep");
-    ImageRGB8 preview;
+    RgbPixelBuffer preview;
     String folder("default");
     ASSERT_TRUE(kernel.InstallPackage(Path("packages/Bare.pack"), name, description, &preview, &folder));
     EXPECT_TRUE(name == "Bare");

@@ -27,7 +27,7 @@ public:
     SavingModeller(const char* suffix, bool succeeds) : suffix_(suffix), succeeds_(succeeds) {}
 
     bool AcceptsFileForSaving(const String& path) override { return path.EndsWith(suffix_); }
-    bool Save(const String& path, ObjectRef& object, ImageRGB8* preview, ObjectStack& stack) override
+    bool Save(const String& path, ObjectRef& object, RgbPixelBuffer* preview, ObjectStack& stack) override
     {
         Kernel& kernel = static_cast<Kernel&>(*stack.GetRoot());
         paths.emplace_back(path.GetText());
@@ -43,7 +43,7 @@ public:
     std::vector<std::string> paths;
     ObjectRef written;
     ObjectRef* slot = nullptr;
-    ImageRGB8* preview = nullptr;
+    RgbPixelBuffer* preview = nullptr;
     uint32_t previewRows = 0;
     uint32_t librariesWhileSaving = 99;
     bool activeLibraryWhileSaving = true;
@@ -158,7 +158,7 @@ TEST_F(KernelSavingTest, SettingsAndSkyWithoutAndWithAScene)
     // The sky preset gets a 150 x 150 preview unless the caller gives one.
     ASSERT_TRUE(kernel.Save(String("a.mireo"), 3, nullptr));
     EXPECT_EQ(modeller.previewRows, 150u);
-    ImageRGB8 own;
+    RgbPixelBuffer own;
     ASSERT_TRUE(kernel.Save(String("a.mireo"), 3, &own));
     EXPECT_EQ(modeller.preview, &own);
     EXPECT_EQ(own.rows, 0u);
@@ -179,7 +179,7 @@ TEST_F(KernelSavingTest, SkyPresetSharesTheSunLightsAndCopiesTheDisplay)
     scene.lights.Append(sun);
     scene.lights.Append(lamp);
 
-    ImageRGB8 picture;
+    RgbPixelBuffer picture;
     ASSERT_TRUE(kernel.MakeSkySettings(sky, &picture, 32, 24));
     SkySettings& preset = static_cast<SkySettings&>(*sky);
     ASSERT_EQ(preset.SunLights().Count(), 1u);

@@ -44,7 +44,7 @@ public:
         return path.EndsWith(".scn.mireo") ? KindKernel : KindObject;
     }
 
-    bool Save(const String& path, ObjectRef& object, ImageRGB8* preview, ObjectStack&) override
+    bool Save(const String& path, ObjectRef& object, RgbPixelBuffer* preview, ObjectStack&) override
     {
         std::ofstream out(path.GetText());
         if (!out) {
@@ -69,7 +69,7 @@ public:
         return bool(out);
     }
 
-    bool Load(const String& path, ObjectRef& target, ImageRGB8* preview, ObjectStack& stack) override
+    bool Load(const String& path, ObjectRef& target, RgbPixelBuffer* preview, ObjectStack& stack) override
     {
         std::ifstream in(path.GetText());
         Kernel* kernel = dynamic_cast<Kernel*>(stack.GetRoot());
@@ -114,13 +114,13 @@ public:
 // Writes 8-bit images as "RGB <rows> <columns>" and reads them back.
 class TextImageHandler : public ImageHandler {
 public:
-    bool WriteRgbImage(const String& path, const ImageRGB8& image) override
+    bool WriteRgbImage(const String& path, const RgbPixelBuffer& image) override
     {
         std::ofstream out(path.GetText());
         out << "RGB " << image.rows << " " << image.columns;
         return bool(out);
     }
-    bool ReadRgbImage(const String& path, ImageRGB8& image) override
+    bool ReadRgbImage(const String& path, RgbPixelBuffer& image) override
     {
         std::ifstream in(path.GetText());
         std::string tag;

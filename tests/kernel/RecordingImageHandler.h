@@ -21,7 +21,7 @@ public:
         this->direct = direct;
         return writesFilms;
     }
-    bool WriteRgbImage(const String& path, const ImageRGB8& image) override
+    bool WriteRgbImage(const String& path, const RgbPixelBuffer& image) override
     {
         rgbPaths.emplace_back(path.GetText());
         rgb = image;
@@ -59,7 +59,7 @@ public:
     std::vector<std::string> rgbPaths;
     std::vector<std::string> rgbaPaths;
     std::vector<std::string> imagePaths;
-    ImageRGB8 rgb;
+    RgbPixelBuffer rgb;
     PixelImage<Rgba8Pixel> rgba;
     Ref<ImageObject> written;
 };

@@ -52,7 +52,7 @@ public:
 
 class CountingBsdf : public BSDF {
 public:
-    int32_t SampleComponent(const float[3], const ShadingPoint&, BsdfQuery*, float wi[3], Spectrum&) const override
+    bool SampleComponent(const float[3], const ShadingPoint&, RayState&, float wi[3], Spectrum&) const override
     {
         ++*samples;
         wi[0] = wi[1] = 0.0f;

@@ -7,7 +7,7 @@
 
 namespace mireo {
 class BSDF;
-struct BsdfQuery;
+struct RayState;
 struct PluginTextureFunctions;
 struct ShadingPoint;
 }  // namespace mireo
@@ -32,7 +32,7 @@ struct TemplatePluginState {
     const void* evaluator = nullptr;
 
     // The last scattering call.
-    mireo::BsdfQuery* query = nullptr;
+    mireo::RayState* query = nullptr;
     const float* wo = nullptr;
     const mireo::ShadingPoint* scatterPoint = nullptr;
     float* scatterDirection = nullptr;

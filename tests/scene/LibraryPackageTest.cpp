@@ -58,13 +58,13 @@ public:
 class RecordingKernel : public LibraryKernel {
 public:
     void WriteLog(const char* text) override { log += text; }
-    bool ReadImage(const String& path, ImageRGB8& image) override
+    bool ReadImage(const String& path, RgbPixelBuffer& image) override
     {
         reads.emplace_back(path.GetText());
         if (!readsImages) {
             return false;
         }
-        image = ImageRGB8();
+        image = RgbPixelBuffer();
         image.pixels.Reserve(1);
         image.pixels.SetCount(1);
         image.rows = image.columns = 1;
@@ -93,7 +93,7 @@ class LibraryPackageTest : public TempFolderTest {
 protected:
     String Path(const std::string& relative) const { return String(At(relative).c_str()); }
 
-    bool Header(const std::string& relative, LibraryPackage::Header& header, ImageRGB8* preview)
+    bool Header(const std::string& relative, LibraryPackage::Header& header, RgbPixelBuffer* preview)
     {
         return LibraryPackage::ReadHeader(Path(relative), header.name, header.version, header.author,
                                           header.description, header.licence, preview, &kernel);
@@ -113,7 +113,7 @@ TEST_F(LibraryPackageTest, ReadsBothHeaderVersions)
     Write("v1.lib.mireo", v1.bytes);
 
     LibraryPackage::Header header;
-    ImageRGB8 preview;
+    RgbPixelBuffer preview;
     ASSERT_TRUE(Header("v2.lib.mireo", header, &preview));
     EXPECT_STREQ(header.name.GetText(), "My Library");
     EXPECT_STREQ(header.version.GetText(), "1.0.0.0");

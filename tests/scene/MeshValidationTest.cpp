@@ -52,7 +52,7 @@ protected:
             float out[3], uv[2];
             mesh.Position(out, at);
             mesh.Normal(out, at);
-            for (uint32_t c = 0; c < mesh.mapChannels.Count(); ++c) mesh.TextureCoordinates(uv, at, c, nullptr);
+            for (uint32_t c = 0; c < mesh.mapChannels.Count(); ++c) mesh.GetUV(uv, at, c, nullptr);
         }
         Frame hit;
         mesh.Intersect(MakeRay({0.2f, 0.2f, 5}, {0.2f, 0.2f, -5}), hit);

@@ -13,7 +13,7 @@ namespace {
 
 class FlagsBsdf : public BSDF {
 public:
-    uint32_t GetFlags() const override { return flags; }
+    uint32_t GetFlags(uint32_t) const override { return flags; }
     uint32_t flags = 0;
 };
 

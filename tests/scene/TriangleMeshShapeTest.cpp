@@ -194,22 +194,22 @@ TEST(TriangleMeshShapeTest, TextureCoordinatesByChannelLayout)
     MakeQuad(mesh);
     float uv[2], area = -1;
     const SurfaceParameters at{0.5f, 0.25f, 0, 1};
-    mesh.TextureCoordinates(uv, at, 0, &area);  // no channels
+    mesh.GetUV(uv, at, 0, &area);  // no channels
     EXPECT_FLOAT_EQ(uv[0], 0.5f);
     EXPECT_FLOAT_EQ(area, 0.0f);
 
     mesh.mapChannels.Grow(2);
     Fill(mesh.mapChannels[0], {{0, 0}, {1, 0}});  // fits neither count: unusable
     Fill(mesh.mapChannels[1], {{0, 0}, {2, 0}, {2, 2}, {0, 2}});
-    mesh.TextureCoordinates(uv, at, 0, &area);
+    mesh.GetUV(uv, at, 0, &area);
     EXPECT_FLOAT_EQ(uv[1], 0.25f);
     EXPECT_FLOAT_EQ(area, 0.0f);
-    mesh.TextureCoordinates(uv, at, 7, &area);  // beyond the count: the last channel
+    mesh.GetUV(uv, at, 7, &area);  // beyond the count: the last channel
     EXPECT_FLOAT_EQ(uv[0], 1.5f);
     EXPECT_FLOAT_EQ(uv[1], 0.5f);
     EXPECT_FLOAT_EQ(area, 2.0f);
     Fill(mesh.mapChannels[1], {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}});
-    mesh.TextureCoordinates(uv, SurfaceParameters{0.5f, 0.5f, 1, 1}, 1, nullptr);
+    mesh.GetUV(uv, SurfaceParameters{0.5f, 0.5f, 1, 1}, 1, nullptr);
     EXPECT_FLOAT_EQ(uv[0], 0.5f);
     EXPECT_FLOAT_EQ(uv[1], 1.0f);
 }
@@ -219,13 +219,13 @@ TEST(TriangleMeshShapeTest, ShapeOperatorOfASphereFace)
     TriangleMeshShape mesh;
     SetMesh(mesh, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0u, 1u, 2u});
     float forms[4];
-    mesh.GetFundamentalForms(SurfaceParameters{0.3f, 0.3f, 0, 1}, forms, nullptr);
+    mesh.GetWeingarten(SurfaceParameters{0.3f, 0.3f, 0, 1}, forms, nullptr);
     for (float f : forms) EXPECT_EQ(f, 0.0f);  // flat without normals
 
     mesh.normalList.CopyLiveFrom(mesh.vertexList);
     for (const SurfaceParameters& at : {SurfaceParameters{0.2f, 0.3f, 0, 1}, SurfaceParameters{0.7f, 0.1f, 0, 0}}) {
         float basis[2][3];
-        mesh.GetFundamentalForms(at, forms, basis);
+        mesh.GetWeingarten(at, forms, basis);
         EXPECT_NEAR(forms[0], 1.0f, 1e-5f);
         EXPECT_NEAR(forms[1], 0.0f, 1e-5f);
         EXPECT_NEAR(forms[2], 0.0f, 1e-5f);

@@ -21,7 +21,7 @@ public:
 class StoredIndexBsdf : public BSDF {
 public:
     explicit StoredIndexBsdf(float v) : index(v) {}
-    bool GetIOR(float& value, Ref<RefCounted>&) const override
+    bool GetIOR(float& value, Ref<SpectralFunction>&) const override
     {
         value = index;
         return true;
@@ -46,7 +46,7 @@ TEST(RefractiveIndexTest, BaseAndStoredForms)
     coat.indexCurveSelected = 1;
     coat.textures[BasicCoatBSDF::kIndexCurveTexture] = MakeRef<FixedEvaluator>(1.7f);
     float value = 0.0f;
-    Ref<RefCounted> curve;
+    Ref<SpectralFunction> curve;
     EXPECT_TRUE(coat.GetIOR(value, curve));
     EXPECT_EQ(value, 1.7f);
     EXPECT_FALSE(curve);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/foundation/Spectrum.h"
-#include "shading/BsdfQuery.h"
+#include "shading/RayState.h"
 #include "shading/ShadingPoint.h"
 #include "tests/plugins/TemplatePluginHost.h"
 
@@ -118,10 +118,10 @@ TEST_F(TemplateMaterialTest, ScatteringGoesToThePlugin)
     const float wo[3] = {0.0f, 0.0f, 1.0f};
     float wi[3] = {0.0f, 0.0f, 0.0f};
     ShadingPoint point;
-    BsdfQuery query;
+    RayState query;
     Spectrum out;
 
-    EXPECT_EQ(bsdf.Evaluate(wo, point, &query, wi, out, 0xFF), 1u);
+    EXPECT_EQ(bsdf.Evaluate(wo, point, query, wi, out, 0xFF), 1u);
     EXPECT_EQ(state->query, &query);
     EXPECT_EQ(state->wo, wo);
     EXPECT_EQ(state->scatterPoint, &point);
@@ -133,19 +133,19 @@ TEST_F(TemplateMaterialTest, ScatteringGoesToThePlugin)
     EXPECT_TRUE(bsdf.CanScatter(wo, point, wi, 0xFF));
     EXPECT_EQ(state->query, nullptr);
 
-    EXPECT_EQ(bsdf.Sample(wo, point, &query, wi, out), 2);
+    EXPECT_TRUE(bsdf.Sample(wo, point, query, wi, out));  // the plug-in answers 2
     EXPECT_EQ(wi[2], 1.0f);
-    query.componentIndex = 1;
-    EXPECT_EQ(bsdf.SampleComponent(wo, point, &query, wi, out), 3);
+    query.sampleIndex = 1;
+    EXPECT_TRUE(bsdf.SampleComponent(wo, point, query, wi, out));  // the plug-in answers 3
     EXPECT_EQ(state->sampledComponent, 1);
-    EXPECT_EQ(query.componentIndex, 2);
-    query.componentIndex = -1;
-    bsdf.SampleComponent(wo, point, &query, wi, out);
-    EXPECT_EQ(query.componentIndex, -1);
+    EXPECT_EQ(query.sampleIndex, 2);
+    query.sampleIndex = -1;
+    bsdf.SampleComponent(wo, point, query, wi, out);
+    EXPECT_EQ(query.sampleIndex, -1);
 
-    EXPECT_EQ(bsdf.Pdf(wo, point, &query, wi, false), 0.5f);
+    EXPECT_EQ(bsdf.Pdf(wo, point, query, wi, 0), 0.5f);
     EXPECT_EQ(state->scatterResult, nullptr);
-    EXPECT_EQ(bsdf.SpecularProbability(wo, point, &query), 0.125f);
+    EXPECT_EQ(bsdf.GetSelectionProbability(wo, point, query), 0.125f);
     EXPECT_EQ(state->scatterDirection, nullptr);
 
     // Roles: component 0, an empty component, a component the material lacks.
@@ -287,8 +287,9 @@ TEST_F(TemplateMaterialTest, MaterialWithoutTemplateScattersNothing)
     const float wo[3] = {0.0f, 0.0f, 1.0f};
     ShadingPoint point;
     Spectrum out;
-    EXPECT_EQ(empty.Evaluate(wo, point, nullptr, wo, out, 0xFF), 0u);
-    EXPECT_EQ(empty.Pdf(wo, point, nullptr, wo, false), 0.0f);
+    RayState scratchState;
+    EXPECT_EQ(empty.Evaluate(wo, point, scratchState, wo, out, 0xFF), 0u);
+    EXPECT_EQ(empty.Pdf(wo, point, scratchState, wo, 0), 0.0f);
     ObjectRef copy;
     bare->Clone(copy);
     ASSERT_TRUE(copy);

@@ -5,10 +5,23 @@
 #include "core/object/TextureProjection.h"
 #include "shading/ConstantEvaluator.h"
 #include "shading/ShadingPoint.h"
+#include "shading/Shape.h"
 #include "tests/plugins/TemplatePluginHost.h"
 
 namespace mireo {
 namespace {
+
+// A shape whose map channels hold one coordinate pair each.
+class ChannelShape : public Shape {
+public:
+    void GetUV(float out[2], const SurfaceParameters&, uint32_t channel, float* area) const override
+    {
+        out[0] = channels[channel][0];
+        out[1] = channels[channel][1];
+        if (area != nullptr) *area = 0.0f;
+    }
+    float channels[2][2] = {{0.25f, 0.75f}, {0.5f, 0.5f}};
+};
 
 class TemplateTextureTest : public testing::Test {
 protected:
@@ -111,7 +124,7 @@ TEST_F(TemplateTextureTest, LocalPointThroughTheModelFrameAndTheTransform)
 {
     Frame model = Frame::Identity;
     model.origin[0] = 1.0f;
-    point.modelFrame = &model;
+    point.objectFrame = model;
     point.position[0] = 1.0;
     point.position[1] = 2.0;
     point.position[2] = 3.0;
@@ -130,8 +143,10 @@ TEST_F(TemplateTextureTest, LocalPointThroughTheModelFrameAndTheTransform)
     EXPECT_FLOAT_EQ(Evaluator().EvaluateScalar(direction, point, 0), (2.0f + 8.0f + 6.0f) / 3.0f);
 
     // A valid cache stands for the mapped position.
-    point.flags = ShadingPoint::kLocalPointValid;
-    point.localPoint[0] = 5.0f;
+    point.cacheFlags = ShadingPoint::kLocalPositionValid;
+    point.localPosition[0] = 5.0f;
+    point.localPosition[1] = 0.0f;
+    point.localPosition[2] = 0.0f;
     Evaluator().EvaluateVector(vector, direction, point, 0);
     ExpectPoint(6.0f, 0.0f, 0.0f);
 
@@ -142,20 +157,20 @@ TEST_F(TemplateTextureTest, LocalPointThroughTheModelFrameAndTheTransform)
 
 TEST_F(TemplateTextureTest, UVSpaceTakesTheSurfaceCoordinatesAndOffsetZ)
 {
-    const float channels[2][2] = {{0.25f, 0.75f}, {0.5f, 0.5f}};
-    point.uvChannels = channels;
-    point.uvChannelCount = 2;
+    const ChannelShape shape;
+    point.shape = &shape;
     ASSERT_TRUE(Set("Projection", Variant::FromText("UV")));
     ASSERT_TRUE(Set("Offset Z", Variant::FromReal(0.5f)));
     ASSERT_TRUE(Set("Offset X", Variant::FromReal(9.0f)));
     Spectrum color;
     Evaluator().EvaluateColor(direction, point, color, 0);
     EXPECT_EQ(state->lastTextureCall, 1);
-    ExpectPoint(0.25f, 0.75f, 0.5f);
+    // The record's own offset applies to the surface coordinates.
+    ExpectPoint(9.25f, 0.75f, 0.5f);
 
     // At given coordinates the texture's own transform is not applied in UV space.
     float vector[3];
-    Evaluator().EvaluateVectorAtUV(vector, 0.5f, 0.25f, 0.0f, 0, nullptr);
+    Evaluator().EvaluateVectorAt(vector, 0.5f, 0.25f, 0.0f, 0, nullptr);
     ExpectPoint(0.5f, 0.25f, 0.0f);
     EXPECT_EQ(state->shadingPoint, nullptr);
     ASSERT_TRUE(state->hadUV);
@@ -178,11 +193,11 @@ TEST_F(TemplateTextureTest, ModelProjectionEntryAppliesItsOwnTransform)
     ASSERT_TRUE(Set("Projection", Variant::FromText("Global")));
 
     float vector[3];
-    Evaluator().EvaluateVectorAtUV(vector, 1.0f, 2.0f, 3.0f, 0, &projections);
+    Evaluator().EvaluateVectorAt(vector, 1.0f, 2.0f, 3.0f, 0, &projections);
     ExpectPoint(1.0f, 2.0f, 4.0f);
 
     ASSERT_TRUE(Set("Projection Index", Variant::FromInteger(1)));
-    Evaluator().EvaluateVectorAtUV(vector, 1.0f, 2.0f, 3.0f, 0, &projections);
+    Evaluator().EvaluateVectorAt(vector, 1.0f, 2.0f, 3.0f, 0, &projections);
     ExpectPoint(1.0f, 2.0f, 3.0f);
 }
 
@@ -190,11 +205,11 @@ TEST_F(TemplateTextureTest, RgbAnswerBecomesTheBasisDecomposition)
 {
     ASSERT_TRUE(Set("Projection", Variant::FromText("Global")));
     Spectrum color;
-    Evaluator().EvaluateColorAtUV(1.0f, 1.0f, 1.0f, color, 0, nullptr);
+    Evaluator().EvaluateColorAt(1.0f, 1.0f, 1.0f, color, 0, nullptr);
     for (int i = 0; i < Spectrum::kBands; ++i) {
         EXPECT_FLOAT_EQ(color.values[i], color.basis->white[i]);
     }
-    Evaluator().EvaluateColorAtUV(0.2f, 0.5f, 0.5f, color, 0, nullptr);
+    Evaluator().EvaluateColorAt(0.2f, 0.5f, 0.5f, color, 0, nullptr);
     const float* cyan = color.basis->BasisRow(SpectrumBasis::Cyan);
     for (int i = 0; i < Spectrum::kBands; ++i) {
         EXPECT_NEAR(color.values[i], 0.2f * color.basis->white[i] + 0.3f * cyan[i], 1e-6f);
@@ -258,7 +273,7 @@ TEST_F(TemplateTextureTest, TextureWithoutTemplateIsEmpty)
     EXPECT_FALSE(empty.Evaluator().IsZero());
     EXPECT_FALSE(empty.Evaluator().IsConstant());
     Spectrum color(1.0f, &SpectralBandTable);
-    empty.Evaluator().EvaluateColorAtUV(1.0f, 1.0f, 1.0f, color, 0, nullptr);
+    empty.Evaluator().EvaluateColorAt(1.0f, 1.0f, 1.0f, color, 0, nullptr);
     EXPECT_EQ(color.values[3], 0.0f);
     EXPECT_FALSE(empty.SetParameter("Size", Variant::FromReal(1.0f), nullptr));
     EXPECT_NE(empty.Evaluator().GetHandle(), nullptr);
@@ -296,7 +311,7 @@ TEST_F(TemplateTextureTest, EvaluatorsShareTheTemplateButNotLaterSettings)
     ASSERT_TRUE(Set("Mode", Variant::FromInteger(1)));
     ASSERT_TRUE(Set("Projection", Variant::FromText("Global")));
     float vector[3];
-    evaluator->EvaluateVectorAtUV(vector, 1.0f, 1.0f, 1.0f, 0, nullptr);
+    evaluator->EvaluateVectorAt(vector, 1.0f, 1.0f, 1.0f, 0, nullptr);
     // The template's new mode reaches it (no vector: the colour answers)...
     EXPECT_EQ(state->lastTextureCall, 1);
     EXPECT_EQ(vector[0], 1.0f);

@@ -383,7 +383,7 @@ TEST(ModelObjectTest, EditorLayoutFollowsTheAdvancedSwitch)
 TEST(ModelObjectTest, PreviewFromAnImageRecord)
 {
     Model model;
-    ImageRGB8 image;
+    RgbPixelBuffer image;
     image.rows = 2;
     image.columns = 1;
     ASSERT_TRUE(image.pixels.Grow(2));

@@ -1,0 +1,67 @@
+#pragma once
+// The per-path query and answer record that every BSDF operation receives.
+// Each tracing context owns two; a render thread never shares them.
+
+#include <cstdint>
+
+#include "core/foundation/Array.h"
+
+namespace mireo {
+
+class Sampler;
+struct WavelengthSample;
+
+// One entry of the component list that CollectComponents fills.
+struct BsdfComponentEntry {
+    uint32_t component = 0;
+    uint32_t tag = 0;
+};
+
+struct RayState {
+    // Component bits the caller accepts (8 glossy reflection, 0x20 mirror,
+    // 0x40 and 0x80 the other delta components); 0x40000 lets a BSDF sample
+    // a lobe its own options exclude.
+    static constexpr uint32_t kAnyComponent = ~0x40000u;
+    static constexpr uint32_t kSampleExcluded = 0x40000u;
+
+    uint32_t componentMask = kAnyComponent;
+    // Cap a lobe's selection probability by its Fresnel-weighted reflectance.
+    uint8_t fresnelSelection = 1;
+    // Multiply values and weights by the shading-normal correction.
+    uint8_t shadingCorrection = 0;
+    // Evaluate returns the lobe density without masking and cosine denominator.
+    uint8_t densityOnly = 0;
+    // Evaluate multiplies by otherPdf / (pdf + otherPdf).
+    uint8_t weightByOtherPdf = 0;
+    float otherPdf = 0.0f;
+    // In: a floor for lobe roughness; out: the roughness of the lobe sampled.
+    uint8_t roughnessFloorOn = 0;
+    float pathRoughness = 0.0f;
+    // Stratified component sampling: how many, which one (-1 when done) and
+    // how many samples a call stands for.
+    uint32_t sampleCount = 1;
+    int32_t sampleIndex = 0;
+    uint32_t usedSampleCount = 1;
+    // The component of the last sample or evaluation.
+    uint32_t sampledComponent = 0;
+    float outerIor = 1.0f;
+    float selectRough = 1.0f;
+    float selectSmooth = 1.0f;
+    // Selection probability, density and reverse density of the last
+    // evaluation or sample.
+    float lobeProbability = 0.0f;
+    float pdf = 0.0f;
+    float reversePdf = 0.0f;
+    // What EvaluateWithPdf also reports.
+    uint8_t wantSelectionProbability = 0;
+    uint8_t wantReverseDensity = 0;
+    Sampler* sampler = nullptr;
+    const WavelengthSample* wavelengths = nullptr;
+    // The current BSDF's per-hit record, or null (then a BSDF prepares its
+    // record in scratch).
+    uint8_t* hitRecord = nullptr;
+    Array<uint8_t> scratch;
+    Array<BsdfComponentEntry> components;
+};
+
+}  // namespace mireo
