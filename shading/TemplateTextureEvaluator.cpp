@@ -169,7 +169,8 @@ void TemplateTextureEvaluator::EvaluateNormal(float out[3], const ShadingPoint& 
             return;
         }
     }
-    ProceduralEvaluator::EvaluateNormal(out, point, code);
+    // Without a normal from the plug-in: the unperturbed normal.
+    TextureEvaluator::EvaluateNormal(out, point, code);
 }
 
 void TemplateTextureEvaluator::CallVector(float out[3], const float* direction, const ShadingPoint* shadingPoint,
