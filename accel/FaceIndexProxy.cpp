@@ -116,9 +116,9 @@ float FaceIndexProxy::TotalArea() const
     return sum;
 }
 
-void FaceIndexProxy::GetFundamentalForms(const SurfaceParameters& at, float forms[4], float basis[2][3]) const
+void FaceIndexProxy::GetWeingarten(const SurfaceParameters& at, float forms[4], float basis[2][3]) const
 {
-    Wrapped().GetFundamentalForms(Forward(at), forms, basis);
+    Wrapped().GetWeingarten(Forward(at), forms, basis);
 }
 
 bool FaceIndexProxy::GetPrincipalCurvatures(const SurfaceParameters& at, float curvatures[2],
@@ -229,10 +229,10 @@ bool FaceIndexProxy::IsValidParameter(const SurfaceParameters& at) const
     return Wrapped().IsValidParameter(SurfaceParameters{at.u, at.v, ToPart(at.face), at.mode});
 }
 
-void FaceIndexProxy::TextureCoordinates(float out[2], const SurfaceParameters& at, uint32_t channel,
+void FaceIndexProxy::GetUV(float out[2], const SurfaceParameters& at, uint32_t channel,
                                         float* area) const
 {
-    Wrapped().TextureCoordinates(out, Forward(at), channel, area);
+    Wrapped().GetUV(out, Forward(at), channel, area);
 }
 
 void FaceIndexProxy::NormalAtPoint(float out[3], const float point[3]) const

@@ -51,7 +51,7 @@ public:
     float AreaDensity(const SurfaceParameters& at) const override;
     float FaceArea(uint32_t face) const override;
     float TotalArea() const override;
-    void GetFundamentalForms(const SurfaceParameters& at, float forms[4], float basis[2][3]) const override;
+    void GetWeingarten(const SurfaceParameters& at, float forms[4], float basis[2][3]) const override;
     bool GetPrincipalCurvatures(const SurfaceParameters& at, float curvatures[2], float directions[2][3]) const override;
     float MeanCurvature(const SurfaceParameters& at) const override;
     float GaussianCurvature(const SurfaceParameters& at) const override;
@@ -68,7 +68,7 @@ public:
     SurfaceParameters Locate(const float point[3]) const override;
     SurfaceParameters LocateInFace(const float point[3], uint32_t face) const override;
     bool IsValidParameter(const SurfaceParameters& at) const override;
-    void TextureCoordinates(float out[2], const SurfaceParameters& at, uint32_t channel, float* area) const override;
+    void GetUV(float out[2], const SurfaceParameters& at, uint32_t channel, float* area) const override;
     void NormalAtPoint(float out[3], const float point[3]) const override;
     Frame& FrameAtPoint(Frame& out, const float point[3]) const override;
     float SignedDistance(const float point[3]) const override;
