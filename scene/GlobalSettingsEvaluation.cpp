@@ -364,12 +364,12 @@ void GlobalSettings::ComputeIlluminationAverage()
     }
     case Store::Gray8:
     case Store::Rgb8: {
-        // The 8-bit stores keep their average in stored form.
-        const float* average = ChooseStore(*entry, mapAlphaChannel[Illumination]) == Store::Gray8
-                                   ? entry->grey->averageColour
-                                   : entry->colour->averageColour;
+        // The 8-bit stores keep their raw and linear averages.
+        const bool grey = ChooseStore(*entry, mapAlphaChannel[Illumination]) == Store::Gray8;
+        const float* average = linearWorkflow ? (grey ? entry->grey->linearAverage : entry->colour->linearAverage)
+                                              : (grey ? entry->grey->rawAverage : entry->colour->rawAverage);
         for (int i = 0; i < 3; ++i) {
-            illuminationAverage[i] = linearWorkflow ? std::pow(average[i], 2.2f) : average[i];
+            illuminationAverage[i] = average[i];
         }
         return;
     }

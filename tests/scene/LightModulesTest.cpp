@@ -163,7 +163,9 @@ TEST(OmniLight, PreparationNormalisesColourForPhotometricUnitsOnly)
         white->PrepareEmitter(0.0f);
         grey->PrepareEmitter(0.0f);
         const float ratio = grey->GetEmitterConst()->intensity / white->GetEmitterConst()->intensity;
-        EXPECT_NEAR(ratio, std::string(unit) == "Watts" ? 2.0f : 1.0f, 0.02f) << unit;
+        // The entered 0.5 is linear 0.5^2.2 (texture gamma).
+        const float expected = std::string(unit) == "Watts" ? 1.0f / std::pow(0.5f, 2.2f) : 1.0f;
+        EXPECT_NEAR(ratio, expected, 0.01f * expected) << unit;
     }
     // A positive value is taken as it is.
     white->PrepareEmitter(2.5f);

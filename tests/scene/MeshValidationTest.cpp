@@ -200,7 +200,7 @@ void RunEveryOperation(TriangularMesh& mesh)
             mesh.GetFaceTangents(f, corners);
             mesh.IsConvexFace(f, true);
             mesh.AcceptsShadingDirection(f, out, false);
-            for (uint32_t c = 0; c < mesh.mapChannels.Count(); ++c) mesh.TextureCoordinates(uv, inside, c, nullptr);
+            for (uint32_t c = 0; c < mesh.mapChannels.Count(); ++c) mesh.GetUV(uv, inside, c, nullptr);
         }
         Variant value;
         for (const String& name : mesh.GetParameterNames(nullptr)) mesh.GetParameter(name, value, nullptr);

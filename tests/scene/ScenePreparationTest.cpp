@@ -90,7 +90,7 @@ public:
     void Clone(ObjectRef& out) const override { out.InitNew(new FlagsMaterial(bsdf.componentFlags)); }
     class Bsdf : public BSDF {
     public:
-        uint32_t GetFlags() const override { return componentFlags; }
+        uint32_t GetFlags(uint32_t) const override { return componentFlags; }
     } bsdf;
 };
 
