@@ -149,7 +149,7 @@ TEST(BvhEnvironment, SameSurfaceComparesTheFacesOfOneModel)
 TEST(BvhEnvironment, BoundsJoinTheLevelAndTheInnerEnvironment)
 {
     BvhEnvironment environment;
-    auto* store = new BvhNodeStore();
+    auto* store = new BvhTriangleNodeStore();
     const float bounds[6] = {-1, -2, -3, 1, 2, 3};
     for (int k = 0; k < 6; ++k) store->sceneBounds[k] = bounds[k];
     store->root = 0;

@@ -1,20 +1,20 @@
-#include "accel/BvhLevel.h"
+#include "accel/AcceleratorScene.h"
 
 namespace mireo {
 
-BvhLevel::BvhLevel()
+AcceleratorScene::AcceleratorScene()
 {
-    // A new level keeps full lattices and its per-face data.
+    // A new level samples its displaced faces and keeps every sample.
     displacement.gridStored = 1;
     displacement.heightsCached = 1;
 }
 
-BvhLevel::~BvhLevel()
+AcceleratorScene::~AcceleratorScene()
 {
     Clear();
 }
 
-bool BvhLevel::GetBounds(float minimum[3], float maximum[3]) const
+bool AcceleratorScene::GetBounds(float minimum[3], float maximum[3]) const
 {
     if (nodeStore != nullptr) {
         return nodeStore->GetBounds(minimum, maximum);
@@ -23,7 +23,7 @@ bool BvhLevel::GetBounds(float minimum[3], float maximum[3]) const
     return inner ? inner->GetFaceBounds(minimum, maximum, none) : false;
 }
 
-InstanceFrameCache& BvhLevel::PrepareFrameCache(uint32_t thread)
+InstanceFrameCache& AcceleratorScene::PrepareFrameCache(uint32_t thread)
 {
     InstanceFrameCache& cache = frameCaches[thread];
     if (cache.Count() < movingObjectCount) {
@@ -35,7 +35,7 @@ InstanceFrameCache& BvhLevel::PrepareFrameCache(uint32_t thread)
     return cache;
 }
 
-void BvhLevel::SetNodeStore(BvhNodeStore* store)
+void AcceleratorScene::SetNodeStore(BvhNodeStore* store)
 {
     if (store != nullptr) {
         store->Hold();
@@ -44,7 +44,7 @@ void BvhLevel::SetNodeStore(BvhNodeStore* store)
     nodeStore = store;
 }
 
-void BvhLevel::Clear()
+void AcceleratorScene::Clear()
 {
     partIndexLists.Destroy();
     workArray.Destroy();
