@@ -13,6 +13,8 @@
 
 namespace mireo {
 
+struct BvhBuildContext;
+
 // 64-byte aligned blocks of the builders: null for size 0 or when memory
 // runs out. Every caller passes alignment 64.
 void* AlignedAlloc64(size_t size, size_t alignment);
@@ -130,6 +132,13 @@ public:
     void Hold() { holders.fetch_add(1, std::memory_order_relaxed); }
     static void Release(BvhNodeStore*& store);
 
+    // Improves the subtree below the reference by tree rotations, to the
+    // depth limit (0 the node alone, 0x7FFFFFFF the whole subtree); each call
+    // moves at most one child per node. Nodes are read through the build's
+    // node blocks when a context is given, else from the node array.
+    static void RefineSubtree(BvhNodeStore& store, uint32_t reference, int64_t depthLimit,
+                              const BvhBuildContext* context);
+
     BvhLayout Layout() const { return layout; }
     // True when nothing is to be walked: an empty build.
     bool IsEmpty() const { return BvhReference::IsEmpty(root); }
@@ -211,5 +220,10 @@ public:
     Bvh4Node* wide = nullptr;
     uint32_t extraCount = 0;
 };
+
+// Fills the tree cost and the counts of inner nodes, leaves and leaf
+// entries when they are pending, and clears the pending byte. Object leaves
+// cost ten times their area per entry.
+void ComputeTreeStatistics(BvhNodeStore& store, const BvhBuildContext* context);
 
 }  // namespace mireo

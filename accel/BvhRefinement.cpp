@@ -1,0 +1,310 @@
+// Tree rotations that improve a finished subtree and the statistics pass.
+
+#include <cmath>
+
+#include "accel/BinnedSplit.h"
+#include "accel/BvhBuilder.h"
+#include "accel/BvhNodeStore.h"
+
+namespace mireo {
+
+namespace {
+
+// Nodes through the build's blocks or the compacted array.
+template <class Node>
+struct NodeAccess {
+    BvhNodeStore& store;
+    const BvhBuildContext* context;
+    uint32_t stride;
+
+    Node* At(uint32_t reference) const
+    {
+        if (context != nullptr) {
+            return reinterpret_cast<Node*>(context->NodeAt(reference / stride));
+        }
+        return reinterpret_cast<Node*>(static_cast<char*>(store.nodes) + 8 * size_t(reference));
+    }
+};
+
+void Union(float out[6], const float a[6], const float b[6])
+{
+    for (int k = 0; k < 3; ++k) {
+        out[k] = std::fmin(a[k], b[k]);
+        out[3 + k] = std::fmax(a[3 + k], b[3 + k]);
+    }
+}
+
+float BoxHalfArea(const float box[6])
+{
+    return HalfArea(box, box + 3);
+}
+
+void EmptyBox(float box[6])
+{
+    for (int k = 0; k < 3; ++k) {
+        box[k] = HUGE_VALF;
+        box[3 + k] = -HUGE_VALF;
+    }
+}
+
+void SwapLanes(Bvh4Node& a, int i, Bvh4Node& b, int j)
+{
+    float boxA[6], boxB[6];
+    a.GetLane(i, boxA);
+    b.GetLane(j, boxB);
+    a.SetLane(i, boxB);
+    b.SetLane(j, boxA);
+    const uint32_t reference = a.children[i];
+    a.children[i] = b.children[j];
+    b.children[j] = reference;
+}
+
+void SwapLanes(GpuBvhNode& a, int i, GpuBvhNode& b, int j)
+{
+    float boxA[6], boxB[6];
+    a.GetLane(i, boxA);
+    b.GetLane(j, boxB);
+    a.SetLane(i, boxB);
+    b.SetLane(j, boxA);
+    const uint32_t reference = a.children[i];
+    a.children[i] = b.children[j];
+    b.children[j] = reference;
+}
+
+// One rotation at a four-wide node: the child lane i whose box shrinks most
+// when one of the node's lanes k trades places with the child's lane j.
+void RotateAtNode(Bvh4Node& node, const NodeAccess<Bvh4Node>& access)
+{
+    float bestGain = HUGE_VALF;
+    int bestI = -1, bestK = -1, bestJ = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (!BvhReference::IsInner(node.children[i])) {
+            continue;
+        }
+        const Bvh4Node& child = *access.At(node.children[i]);
+        float childLanes[4][6];
+        for (int j = 0; j < 4; ++j) {
+            child.GetLane(j, childLanes[j]);
+        }
+        float lowest = HUGE_VALF;
+        int lowestK = -1, lowestJ = -1;
+        for (int k = 0; k < 4; ++k) {
+            float lane[6];
+            node.GetLane(k, lane);
+            for (int j = 0; j < 4; ++j) {
+                float box[6];
+                EmptyBox(box);
+                for (int other = 0; other < 4; ++other) {
+                    if (other != j) {
+                        Union(box, box, childLanes[other]);
+                    }
+                }
+                Union(box, box, lane);
+                const float area = BoxHalfArea(box);
+                if (area < lowest) {
+                    lowest = area;
+                    lowestK = k;
+                    lowestJ = j;
+                }
+            }
+        }
+        if (lowestK < 0 || lowestK == i) {
+            continue;
+        }
+        float own[6];
+        node.GetLane(i, own);
+        const float gain = lowest - BoxHalfArea(own);
+        if (gain < bestGain) {
+            bestGain = gain;
+            bestI = i, bestK = lowestK, bestJ = lowestJ;
+        }
+    }
+    if (bestI < 0 || !(bestGain < 0.0f)) {
+        return;
+    }
+    Bvh4Node& child = *access.At(node.children[bestI]);
+    SwapLanes(node, bestK, child, bestJ);
+    float box[6];
+    EmptyBox(box);
+    for (int j = 0; j < 4; ++j) {
+        float lane[6];
+        child.GetLane(j, lane);
+        Union(box, box, lane);
+    }
+    node.SetLane(bestI, box);
+}
+
+void RotateAtNode(GpuBvhNode& node, const NodeAccess<GpuBvhNode>& access)
+{
+    float bestGain = HUGE_VALF;
+    int bestI = -1, bestJ = -1;
+    for (int i = 0; i < 2; ++i) {
+        if (!BvhReference::IsInner(node.children[i])) {
+            continue;
+        }
+        const GpuBvhNode& child = *access.At(node.children[i]);
+        const int o = 1 - i;
+        float other[6], own[6];
+        node.GetLane(o, other);
+        node.GetLane(i, own);
+        float gain = HUGE_VALF;
+        int lane = -1;
+        for (int j = 0; j < 2; ++j) {
+            float kept[6], box[6];
+            child.GetLane(1 - j, kept);
+            Union(box, kept, other);
+            const float g = BoxHalfArea(box) - BoxHalfArea(own);
+            if (lane < 0 || g <= gain) {
+                gain = g;
+                lane = j;
+            }
+        }
+        if (gain < bestGain) {
+            bestGain = gain;
+            bestI = i, bestJ = lane;
+        }
+    }
+    if (bestI < 0 || !(bestGain < 0.0f)) {
+        return;
+    }
+    GpuBvhNode& child = *access.At(node.children[bestI]);
+    SwapLanes(node, 1 - bestI, child, bestJ);
+    float a[6], b[6], box[6];
+    child.GetLane(0, a);
+    child.GetLane(1, b);
+    Union(box, a, b);
+    node.SetLane(bestI, box);
+}
+
+template <class Node, int Width>
+void Refine(const NodeAccess<Node>& access, uint32_t reference, int64_t limit)
+{
+    if (!BvhReference::IsInner(reference) || limit < 0) {
+        return;
+    }
+    Node& node = *access.At(reference);
+    for (int k = 0; k < Width; ++k) {
+        Refine<Node, Width>(access, node.children[k], limit - 1);
+    }
+    RotateAtNode(node, access);
+}
+
+// Records or entries of a leaf up to the first with bit 31.
+uint64_t LeafEntries(const BvhNodeStore& store, uint32_t reference)
+{
+    const uint64_t payload = BvhReference::Payload(reference);
+    uint64_t m = 0;
+    if (payload < store.triangleCount) {
+        if (store.Layout() == BvhLayout::Bvh4) {
+            const Triangle4Record* records = store.PackedTriangles();
+            for (uint64_t r = payload; r < store.triangleCount; ++r) {
+                ++m;
+                if ((records[r].index[0] & BvhReference::kLeafBit) != 0) {
+                    break;
+                }
+            }
+        } else {
+            const TriangleRecord* records = store.Triangles();
+            for (uint64_t r = payload; r < store.triangleCount; ++r) {
+                ++m;
+                if ((records[r].index & TriangleRecord::kLastBit) != 0) {
+                    break;
+                }
+            }
+        }
+        return m;
+    }
+    for (uint64_t e = payload - store.triangleCount; e < store.objectCount; ++e) {
+        ++m;
+        if ((store.objectEntries[e] & BvhReference::kLeafBit) != 0) {
+            break;
+        }
+    }
+    return m;
+}
+
+float SurfaceArea(const float box[6])
+{
+    const float dx = box[3] - box[0], dy = box[4] - box[1], dz = box[5] - box[2];
+    return 2.0f * (dx * (dy + dz) + dy * dz);
+}
+
+template <class Node, int Width>
+float SubtreeCost(BvhNodeStore& store, const NodeAccess<Node>& access, uint32_t reference, float area)
+{
+    if (BvhReference::IsEmpty(reference)) {
+        return 0.0f;
+    }
+    if (!BvhReference::IsInner(reference)) {
+        const uint64_t m = LeafEntries(store, reference);
+        ++store.leafCount;
+        store.primitiveCount += m;
+        store.secondPrimitiveCount += m;
+        const bool objects = BvhReference::Payload(reference) >= store.triangleCount;
+        return (objects ? 10.0f : 1.0f) * area * float(m);
+    }
+    ++store.innerNodeCount;
+    const Node& node = *access.At(reference);
+    float cost = area;
+    for (int k = 0; k < Width; ++k) {
+        float box[6];
+        node.GetLane(k, box);
+        cost += SubtreeCost<Node, Width>(store, access, node.children[k], SurfaceArea(box));
+    }
+    return cost;
+}
+
+template <class Node, int Width>
+void Statistics(BvhNodeStore& store, const NodeAccess<Node>& access)
+{
+    store.treeCost = 0.0f;
+    store.innerNodeCount = store.leafCount = store.primitiveCount = store.secondPrimitiveCount = 0;
+    const uint32_t root = store.root;
+    if (BvhReference::IsEmpty(root)) {
+        return;
+    }
+    if (!BvhReference::IsInner(root)) {
+        const uint64_t m = LeafEntries(store, root);
+        store.leafCount = 1;
+        store.primitiveCount = store.secondPrimitiveCount = m;
+        return;
+    }
+    store.innerNodeCount = 1;
+    const Node& node = *access.At(root);
+    float cost = 0.0f;
+    for (int k = 0; k < Width; ++k) {
+        float box[6];
+        node.GetLane(k, box);
+        cost += SubtreeCost<Node, Width>(store, access, node.children[k], SurfaceArea(box));
+    }
+    store.treeCost = cost;
+}
+
+}  // namespace
+
+void BvhNodeStore::RefineSubtree(BvhNodeStore& store, uint32_t reference, int64_t depthLimit,
+                                 const BvhBuildContext* context)
+{
+    if (store.Layout() == BvhLayout::Gpu) {
+        const NodeAccess<GpuBvhNode> access{store, context, BvhReference::kGpuStride};
+        Refine<GpuBvhNode, 2>(access, reference, depthLimit);
+    } else {
+        const NodeAccess<Bvh4Node> access{store, context, BvhReference::kWideStride};
+        Refine<Bvh4Node, 4>(access, reference, depthLimit);
+    }
+}
+
+void ComputeTreeStatistics(BvhNodeStore& store, const BvhBuildContext* context)
+{
+    if (store.statisticsPending == 0) {
+        return;
+    }
+    store.statisticsPending = 0;
+    if (store.Layout() == BvhLayout::Gpu) {
+        Statistics<GpuBvhNode, 2>(store, NodeAccess<GpuBvhNode>{store, context, BvhReference::kGpuStride});
+    } else {
+        Statistics<Bvh4Node, 4>(store, NodeAccess<Bvh4Node>{store, context, BvhReference::kWideStride});
+    }
+}
+
+}  // namespace mireo

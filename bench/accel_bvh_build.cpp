@@ -1,0 +1,105 @@
+// The BVH builders on a generated mesh of about a million triangles (a
+// finely tessellated sphere over a wavy ground grid), at one thread and at
+// every thread of the machine. Reports build speed in million triangles
+// per second and the tree's surface-area cost.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "accel/BvhBuilder.h"
+#include "core/foundation/Thread.h"
+
+namespace mireo {
+namespace {
+
+struct GeneratedMesh {
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+
+    uint64_t Triangles() const { return indices.size() / 3; }
+
+    void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+    {
+        indices.insert(indices.end(), {a, b, c, a, c, d});
+    }
+};
+
+// A grid of side cells (2 side^2 triangles) and a sphere of rings x segments.
+GeneratedMesh MakeMesh(uint32_t side, uint32_t rings, uint32_t segments)
+{
+    GeneratedMesh mesh;
+    for (uint32_t j = 0; j <= side; ++j) {
+        for (uint32_t i = 0; i <= side; ++i) {
+            const float x = 20.0f * float(i) / float(side) - 10.0f;
+            const float y = 20.0f * float(j) / float(side) - 10.0f;
+            mesh.vertices.insert(mesh.vertices.end(), {x, y, 0.3f * std::sin(x) * std::cos(1.3f * y)});
+        }
+    }
+    for (uint32_t j = 0; j < side; ++j) {
+        for (uint32_t i = 0; i < side; ++i) {
+            const uint32_t a = j * (side + 1) + i;
+            mesh.Quad(a, a + 1, a + side + 2, a + side + 1);
+        }
+    }
+    const uint32_t base = uint32_t(mesh.vertices.size() / 3);
+    for (uint32_t r = 0; r <= rings; ++r) {
+        const float theta = 3.14159265f * float(r) / float(rings);
+        for (uint32_t s = 0; s <= segments; ++s) {
+            const float phi = 6.2831853f * float(s) / float(segments);
+            mesh.vertices.insert(mesh.vertices.end(), {3.0f * std::sin(theta) * std::cos(phi),
+                                                       3.0f * std::sin(theta) * std::sin(phi),
+                                                       4.0f + 3.0f * std::cos(theta)});
+        }
+    }
+    for (uint32_t r = 0; r < rings; ++r) {
+        for (uint32_t s = 0; s < segments; ++s) {
+            const uint32_t a = base + r * (segments + 1) + s;
+            mesh.Quad(a, a + 1, a + segments + 2, a + segments + 1);
+        }
+    }
+    return mesh;
+}
+
+const GeneratedMesh& Mesh()
+{
+    // 2 x 500^2 ground triangles and 2 x 500 x 500 sphere triangles: 1,000,000.
+    static const GeneratedMesh mesh = MakeMesh(500, 500, 500);
+    return mesh;
+}
+
+using Builder = BvhNodeStore*& (*)(BvhNodeStore*&, uint64_t, const float*, const uint32_t*, AcceleratorScene*,
+                                   uint32_t, const uint8_t*);
+
+void RunBuild(benchmark::State& state, Builder build)
+{
+    const GeneratedMesh& mesh = Mesh();
+    const uint32_t threads = state.range(0) == 0 ? GetProcessorCount() : uint32_t(state.range(0));
+    float cost = 0.0f;
+    uint64_t nodes = 0;
+    for (auto _ : state) {
+        BvhNodeStore* store = nullptr;
+        build(store, mesh.Triangles(), mesh.vertices.data(), mesh.indices.data(), nullptr, threads, nullptr);
+        cost = store->treeCost;
+        nodes = store->innerNodeCount;
+        BvhNodeStore::Release(store);
+    }
+    state.counters["Mtri/s"] = benchmark::Counter(double(mesh.Triangles()) * 1e-6 * double(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+    state.counters["SAH"] = cost;
+    state.counters["nodes"] = double(nodes);
+    state.counters["threads"] = threads;
+}
+
+void Bvh4Build(benchmark::State& state) { RunBuild(state, &BuildBvh4); }
+void BvhBuild(benchmark::State& state) { RunBuild(state, &BuildBvh); }
+void GpuBvhBuild(benchmark::State& state) { RunBuild(state, &BuildGpuBvh); }
+
+// Argument: thread count, 0 = every processor.
+BENCHMARK(Bvh4Build)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BvhBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GpuBvhBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace mireo
