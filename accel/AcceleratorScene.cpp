@@ -1,5 +1,7 @@
 #include "accel/AcceleratorScene.h"
 
+#include "accel/FaceIndexProxy.h"
+
 namespace mireo {
 
 AcceleratorScene::AcceleratorScene()
@@ -7,6 +9,12 @@ AcceleratorScene::AcceleratorScene()
     // A new level samples its displaced faces and keeps every sample.
     displacement.gridStored = 1;
     displacement.heightsCached = 1;
+}
+
+AcceleratorScene::AcceleratorScene(Ref<Shape> shape, const UIntArray& faces) : AcceleratorScene()
+{
+    faceSubset = faces;
+    inner.ResetNew(new FaceIndexProxy(static_cast<Ref<Shape>&&>(shape), &faceSubset));
 }
 
 AcceleratorScene::~AcceleratorScene()
@@ -63,6 +71,7 @@ void AcceleratorScene::Clear()
     movingObjectCount = 0;
     BvhNodeStore::Release(nodeStore);
     inner = nullptr;
+    faceSubset.Destroy();
 }
 
 }  // namespace mireo

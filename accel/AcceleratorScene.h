@@ -104,8 +104,14 @@ public:
     // when the faces are kept unbaked.
     bool IsDisplaced() const { return displacement.IsDisplaced() || unbaked.positions != nullptr; }
 
+    // The faces the inner shape covers when the scene stands for a subset of
+    // a mesh (the face-index proxy reads them).
+    UIntArray faceSubset;
+
 protected:
     AcceleratorScene();
+    // A scene over the listed faces of the shape (through a face-index proxy).
+    AcceleratorScene(Ref<Shape> shape, const UIntArray& faces);
     uint32_t OwnFaceCount() const override { return nodeStore != nullptr ? uint32_t(nodeStore->triangleCount) : 0; }
 };
 

@@ -24,6 +24,7 @@ public:
     static constexpr uint32_t kShapeType = BvhGeometry::kShapeType;
 
     BvhLevel() = default;
+    BvhLevel(Ref<Shape> shape, const UIntArray& faces) : AcceleratorScene(static_cast<Ref<Shape>&&>(shape), faces) {}
 
     uint32_t GetShapeType() const override { return kShapeType; }
 

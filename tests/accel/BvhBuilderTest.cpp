@@ -487,6 +487,27 @@ TEST(BvhBuilder, LargeBuildsSplitTheTopInParallel)
     }
 }
 
+TEST(BvhBuilder, ALevelOfTheBvhEnvironmentHoldsItsBuiltStore)
+{
+    const Mesh mesh = RandomMesh(700, 12);
+    BvhLevel level;
+    BvhNodeStore* store = nullptr;
+    BuildBvh(store, mesh.Triangles(), mesh.vertices.data(), mesh.indices.data(), &level, 2, nullptr);
+    level.SetNodeStore(store);
+    BvhNodeStore::Release(store);  // the builder's hold; the level keeps its own
+    ASSERT_NE(level.nodeStore, nullptr);
+    EXPECT_EQ(level.nodeStore->holders.load(), 1);
+    EXPECT_EQ(level.FaceCount(), 700u);
+    float bounds[6];
+    ASSERT_TRUE(level.GetBounds(bounds, bounds + 3));
+    for (uint64_t t = 0; t < mesh.Triangles(); ++t) {
+        float box[6];
+        TriangleBox(mesh, uint32_t(t), box);
+        EXPECT_TRUE(Inside(box, bounds)) << t;
+    }
+    CheckStore(*level.nodeStore, mesh, 4);
+}
+
 TEST(BvhNodeStore, RefiningALeafOrBelowDepthZeroDoesNothing)
 {
     const Mesh mesh = RandomMesh(300, 8);
