@@ -51,6 +51,37 @@ struct Mapping {
     }
 };
 
+// The bin of a record on one axis, as Mapping::Bin computes it.
+struct AxisMapping {
+    float scale;
+    float centroidMinimum;
+    int32_t last;
+    int axis;
+
+    AxisMapping(const float scale4[4], const float centroidMinimum4[4], uint64_t bins, int k)
+        : scale(scale4[k]), centroidMinimum(centroidMinimum4[k]), last(int32_t(bins) - 1), axis(k)
+    {
+    }
+
+    int32_t Bin(const PrimitiveBox& box) const
+    {
+        const float centre = box.IsEmpty() ? 0.0f : box.minimum[axis] + box.maximum[axis];
+        const int32_t index = _mm_cvtss_si32(_mm_set_ss(scale * (centre - centroidMinimum) - 0.5f));
+        return index < 0 ? 0 : (index > last ? last : index);
+    }
+};
+
+// Half area of a box held in two vectors (lanes x, y, z).
+inline float HalfAreaOf(__m128 minimum, __m128 maximum)
+{
+    const __m128 d = _mm_max_ps(_mm_sub_ps(maximum, minimum), _mm_setzero_ps());
+    const __m128 rotated = _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 0, 2, 1));  // y, z, x
+    const __m128 products = _mm_mul_ps(d, rotated);                         // xy, yz, zx
+    const float area = _mm_cvtss_f32(_mm_add_ss(_mm_add_ss(products, _mm_shuffle_ps(products, products, 1)),
+                                                _mm_shuffle_ps(products, products, 2)));
+    return area == HUGE_VALF ? 0.0f : area;
+}
+
 // Bin count and per-axis scale of a range of n records.
 inline uint64_t BinCount(uint64_t n)
 {
@@ -203,10 +234,7 @@ void ChooseFromBins(SplitPlan& plan, const BinSet& set, uint64_t bins)
             low = _mm_min_ps(low, _mm_load_ps(set.boxes[p][k].minimum));
             high = _mm_max_ps(high, _mm_load_ps(set.boxes[p][k].maximum));
             count += set.counts[p][k];
-            alignas(16) float l[4], h[4];
-            _mm_store_ps(l, low);
-            _mm_store_ps(h, high);
-            rightArea[p][k] = HalfArea(l, h);
+            rightArea[p][k] = HalfAreaOf(low, high);
             rightBlocks[p][k] = Blocks<W>(count);
         }
     }
@@ -222,10 +250,7 @@ void ChooseFromBins(SplitPlan& plan, const BinSet& set, uint64_t bins)
             low = _mm_min_ps(low, _mm_load_ps(set.boxes[p - 1][k].minimum));
             high = _mm_max_ps(high, _mm_load_ps(set.boxes[p - 1][k].maximum));
             count += set.counts[p - 1][k];
-            alignas(16) float l[4], h[4];
-            _mm_store_ps(l, low);
-            _mm_store_ps(h, high);
-            const float cost = HalfArea(l, h) * Blocks<W>(count) + rightArea[p][k] * rightBlocks[p][k];
+            const float cost = HalfAreaOf(low, high) * Blocks<W>(count) + rightArea[p][k] * rightBlocks[p][k];
             if (cost < bestCost[k]) {
                 bestCost[k] = cost;
                 bestPosition[k] = int32_t(p);

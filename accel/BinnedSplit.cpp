@@ -20,17 +20,6 @@ void BinSet::Clear(uint64_t bins)
     }
 }
 
-float HalfArea(const float minimum[3], const float maximum[3])
-{
-    float d[3];
-    for (int k = 0; k < 3; ++k) {
-        const float e = maximum[k] - minimum[k];
-        d[k] = e > 0.0f ? e : 0.0f;
-    }
-    const float area = d[0] * d[1] + d[1] * d[2] + d[2] * d[0];
-    return area == HUGE_VALF ? 0.0f : area;
-}
-
 template <int W>
 void BinPrimitives(SplitPlan& plan, const BuildRange& range, const PrimitiveBox* boxes)
 {

@@ -43,7 +43,16 @@ struct alignas(16) BinSet {
 
 // The half surface area dx dy + dy dz + dz dx, extents clamped at 0; an
 // infinite area counts as 0.
-float HalfArea(const float minimum[3], const float maximum[3]);
+inline float HalfArea(const float minimum[3], const float maximum[3])
+{
+    float d[3];
+    for (int k = 0; k < 3; ++k) {
+        const float e = maximum[k] - minimum[k];
+        d[k] = e > 0.0f ? e : 0.0f;
+    }
+    const float area = d[0] * d[1] + d[1] * d[2] + d[2] * d[0];
+    return area == __builtin_huge_valf() ? 0.0f : area;
+}
 
 // Bins a range and fills the plan.
 template <int W>

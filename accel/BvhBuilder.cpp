@@ -666,12 +666,9 @@ BvhNodeStore*& Build(BvhNodeStore*& out, uint64_t triangleCount, const float* ve
         const size_t recordSize = L::W == 4 ? sizeof(Triangle4Record) : sizeof(TriangleRecord);
         store->triangles = AlignedAlloc64(triangleCount * recordSize, 64);
         allocated = allocated && store->triangles != nullptr;
-        if (L::W == 4 && store->triangles != nullptr) {
-            auto* records = static_cast<Triangle4Record*>(store->triangles);
-            for (uint64_t r = 0; r < triangleCount; ++r) {
-                records[r].MakeEmptyLanes();
-            }
-        }
+        // Every reserved record is written whole by its leaf; the packed
+        // records beyond the last reservation are never read, so they are not
+        // written either (their pages are never touched).
         store->triangleCount = triangleCount;
     }
     if (objects > 0) {

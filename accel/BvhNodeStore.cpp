@@ -1,5 +1,7 @@
 #include "accel/BvhNodeStore.h"
 
+#include "core/foundation/LargeMemory.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -9,25 +11,34 @@ namespace mireo {
 
 namespace {
 
-// Each block carries its size in a 64-byte header so that it can be
-// reallocated without the caller's help.
+// Each block carries its size and alignment in a header so that it can be
+// reallocated without the caller's help; an alignment word of 0 marks a
+// large block (huge pages, the header at the start of the mapping).
 constexpr size_t kHeader = 64;
+constexpr size_t kLargeBlock = size_t(4) << 20;
 
 }  // namespace
 
 void* AlignedAlloc64(size_t size, size_t alignment)
 {
-    if (size == 0 || size > SIZE_MAX - kHeader) {
+    if (size == 0 || size > SIZE_MAX / 2) {
         return nullptr;
     }
     const size_t align = alignment < kHeader ? kHeader : alignment;
-    auto* base = static_cast<char*>(::operator new(size + align, std::align_val_t(align), std::nothrow));
+    char* base = nullptr;
+    size_t mark = align;
+    if (size >= kLargeBlock && align <= kHeader) {
+        base = static_cast<char*>(AllocateLargeBlock(size + kHeader));
+        mark = 0;
+    } else {
+        base = static_cast<char*>(::operator new(size + align, std::align_val_t(align), std::nothrow));
+    }
     if (base == nullptr) {
         return nullptr;
     }
-    char* block = base + align;
+    char* block = base + (mark == 0 ? kHeader : align);
     reinterpret_cast<size_t*>(block)[-1] = size;
-    reinterpret_cast<size_t*>(block)[-2] = align;
+    reinterpret_cast<size_t*>(block)[-2] = mark;
     return block;
 }
 
@@ -51,7 +62,12 @@ void AlignedFree(void* block)
     if (block == nullptr) {
         return;
     }
+    const size_t size = static_cast<size_t*>(block)[-1];
     const size_t align = static_cast<size_t*>(block)[-2];
+    if (align == 0) {
+        FreeLargeBlock(static_cast<char*>(block) - kHeader, size + kHeader);
+        return;
+    }
     ::operator delete(static_cast<char*>(block) - align, std::align_val_t(align));
 }
 
@@ -146,18 +162,20 @@ bool MakeTriangleRecord(TriangleRecord& out, const float* p0, const float* p1, c
     double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
     const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (length >= DBL_MIN) {
+        const double scale = 1.0 / length;
         for (double& c : n) {
-            c /= length;
+            c *= scale;
         }
     }
     const double aa = a[0] * a[0] + a[1] * a[1] + a[2] * a[2];
     const double bb = b[0] * b[0] + b[1] * b[1] + b[2] * b[2];
     const double ab = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    const double inverse = 1.0 / g;
     for (int c = 0; c < 3; ++c) {
         out.p0[c] = p0[c];
         out.normal[c] = float(n[c]);
-        out.rowU[c] = float((bb * a[c] - ab * b[c]) / g);
-        out.rowV[c] = float((aa * b[c] - ab * a[c]) / g);
+        out.rowU[c] = float((bb * a[c] - ab * b[c]) * inverse);
+        out.rowV[c] = float((aa * b[c] - ab * a[c]) * inverse);
     }
     out.index = index;
     return true;

@@ -1,5 +1,7 @@
 // Tree rotations that improve a finished subtree and the statistics pass.
 
+#include <xmmintrin.h>
+
 #include <cmath>
 
 #include "accel/BinnedSplit.h"
@@ -71,10 +73,42 @@ void SwapLanes(GpuBvhNode& a, int i, GpuBvhNode& b, int j)
     b.children[j] = reference;
 }
 
+// Half areas of four boxes in rows (lane = box); extents clamped at 0 and
+// infinite areas read as 0.
+inline __m128 HalfAreas(__m128 minX, __m128 maxX, __m128 minY, __m128 maxY, __m128 minZ, __m128 maxZ)
+{
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 dx = _mm_max_ps(_mm_sub_ps(maxX, minX), zero);
+    const __m128 dy = _mm_max_ps(_mm_sub_ps(maxY, minY), zero);
+    const __m128 dz = _mm_max_ps(_mm_sub_ps(maxZ, minZ), zero);
+    const __m128 area = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dy), _mm_mul_ps(dy, dz)), _mm_mul_ps(dz, dx));
+    return _mm_andnot_ps(_mm_cmpeq_ps(area, _mm_set1_ps(HUGE_VALF)), area);
+}
+
+// Lane j: the minimum (maximum) of the other three lanes.
+inline __m128 OthersMin(__m128 v)
+{
+    const __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 3, 2, 1));
+    const __m128 b = _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2));
+    const __m128 c = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 1, 0, 3));
+    return _mm_min_ps(a, _mm_min_ps(b, c));
+}
+
+inline __m128 OthersMax(__m128 v)
+{
+    const __m128 a = _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 3, 2, 1));
+    const __m128 b = _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2));
+    const __m128 c = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 1, 0, 3));
+    return _mm_max_ps(a, _mm_max_ps(b, c));
+}
+
 // One rotation at a four-wide node: the child lane i whose box shrinks most
 // when one of the node's lanes k trades places with the child's lane j.
 void RotateAtNode(Bvh4Node& node, const NodeAccess<Bvh4Node>& access)
 {
+    alignas(16) float ownAreas[4];
+    _mm_store_ps(ownAreas, HalfAreas(_mm_load_ps(node.minX), _mm_load_ps(node.maxX), _mm_load_ps(node.minY),
+                                     _mm_load_ps(node.maxY), _mm_load_ps(node.minZ), _mm_load_ps(node.maxZ)));
     float bestGain = HUGE_VALF;
     int bestI = -1, bestK = -1, bestJ = -1;
     for (int i = 0; i < 4; ++i) {
@@ -82,27 +116,23 @@ void RotateAtNode(Bvh4Node& node, const NodeAccess<Bvh4Node>& access)
             continue;
         }
         const Bvh4Node& child = *access.At(node.children[i]);
-        float childLanes[4][6];
-        for (int j = 0; j < 4; ++j) {
-            child.GetLane(j, childLanes[j]);
-        }
+        // The child's box without lane j, for every j at once.
+        const __m128 minX = OthersMin(_mm_load_ps(child.minX)), maxX = OthersMax(_mm_load_ps(child.maxX));
+        const __m128 minY = OthersMin(_mm_load_ps(child.minY)), maxY = OthersMax(_mm_load_ps(child.maxY));
+        const __m128 minZ = OthersMin(_mm_load_ps(child.minZ)), maxZ = OthersMax(_mm_load_ps(child.maxZ));
         float lowest = HUGE_VALF;
         int lowestK = -1, lowestJ = -1;
         for (int k = 0; k < 4; ++k) {
-            float lane[6];
-            node.GetLane(k, lane);
+            alignas(16) float areas[4];
+            _mm_store_ps(areas, HalfAreas(_mm_min_ps(minX, _mm_set1_ps(node.minX[k])),
+                                          _mm_max_ps(maxX, _mm_set1_ps(node.maxX[k])),
+                                          _mm_min_ps(minY, _mm_set1_ps(node.minY[k])),
+                                          _mm_max_ps(maxY, _mm_set1_ps(node.maxY[k])),
+                                          _mm_min_ps(minZ, _mm_set1_ps(node.minZ[k])),
+                                          _mm_max_ps(maxZ, _mm_set1_ps(node.maxZ[k]))));
             for (int j = 0; j < 4; ++j) {
-                float box[6];
-                EmptyBox(box);
-                for (int other = 0; other < 4; ++other) {
-                    if (other != j) {
-                        Union(box, box, childLanes[other]);
-                    }
-                }
-                Union(box, box, lane);
-                const float area = BoxHalfArea(box);
-                if (area < lowest) {
-                    lowest = area;
+                if (areas[j] < lowest) {
+                    lowest = areas[j];
                     lowestK = k;
                     lowestJ = j;
                 }
@@ -111,9 +141,7 @@ void RotateAtNode(Bvh4Node& node, const NodeAccess<Bvh4Node>& access)
         if (lowestK < 0 || lowestK == i) {
             continue;
         }
-        float own[6];
-        node.GetLane(i, own);
-        const float gain = lowest - BoxHalfArea(own);
+        const float gain = lowest - ownAreas[i];
         if (gain < bestGain) {
             bestGain = gain;
             bestI = i, bestK = lowestK, bestJ = lowestJ;
@@ -124,13 +152,13 @@ void RotateAtNode(Bvh4Node& node, const NodeAccess<Bvh4Node>& access)
     }
     Bvh4Node& child = *access.At(node.children[bestI]);
     SwapLanes(node, bestK, child, bestJ);
-    float box[6];
-    EmptyBox(box);
-    for (int j = 0; j < 4; ++j) {
-        float lane[6];
-        child.GetLane(j, lane);
-        Union(box, box, lane);
-    }
+    const float box[6] = {
+        std::fmin(std::fmin(child.minX[0], child.minX[1]), std::fmin(child.minX[2], child.minX[3])),
+        std::fmin(std::fmin(child.minY[0], child.minY[1]), std::fmin(child.minY[2], child.minY[3])),
+        std::fmin(std::fmin(child.minZ[0], child.minZ[1]), std::fmin(child.minZ[2], child.minZ[3])),
+        std::fmax(std::fmax(child.maxX[0], child.maxX[1]), std::fmax(child.maxX[2], child.maxX[3])),
+        std::fmax(std::fmax(child.maxY[0], child.maxY[1]), std::fmax(child.maxY[2], child.maxY[3])),
+        std::fmax(std::fmax(child.maxZ[0], child.maxZ[1]), std::fmax(child.maxZ[2], child.maxZ[3]))};
     node.SetLane(bestI, box);
 }
 
@@ -223,9 +251,13 @@ uint64_t LeafEntries(const BvhNodeStore& store, uint32_t reference)
     return m;
 }
 
+// Extents are clamped at 0: a lane whose node lost every child to a
+// rotation has the empty box and costs nothing.
 float SurfaceArea(const float box[6])
 {
-    const float dx = box[3] - box[0], dy = box[4] - box[1], dz = box[5] - box[2];
+    const float dx = std::fmax(box[3] - box[0], 0.0f);
+    const float dy = std::fmax(box[4] - box[1], 0.0f);
+    const float dz = std::fmax(box[5] - box[2], 0.0f);
     return 2.0f * (dx * (dy + dz) + dy * dz);
 }
 

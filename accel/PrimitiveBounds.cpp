@@ -31,8 +31,8 @@ void MakeEmpty(float box[6])
 void Unite(float box[6], const float minimum[3], const float maximum[3])
 {
     for (int k = 0; k < 3; ++k) {
-        box[k] = std::fmin(box[k], minimum[k]);
-        box[3 + k] = std::fmax(box[3 + k], maximum[k]);
+        box[k] = minimum[k] < box[k] ? minimum[k] : box[k];
+        box[3 + k] = maximum[k] > box[3 + k] ? maximum[k] : box[3 + k];
     }
 }
 
@@ -128,8 +128,8 @@ void PrimitiveBoundsTask::ComputeBox(uint64_t i, float minimum[3], float maximum
         for (int c = 1; c < 3; ++c) {
             const float* q = vertices + 3 * size_t(triple[c]);
             for (int k = 0; k < 3; ++k) {
-                minimum[k] = std::fmin(minimum[k], q[k]);
-                maximum[k] = std::fmax(maximum[k], q[k]);
+                minimum[k] = q[k] < minimum[k] ? q[k] : minimum[k];
+                maximum[k] = q[k] > maximum[k] ? q[k] : maximum[k];
             }
         }
     } else if (i < triangleCount + objectCount) {

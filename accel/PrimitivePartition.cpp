@@ -40,13 +40,11 @@ void SplitAndBin(const SplitPlan& plan, PrimitiveBox* boxes, SplitPlan* left, Sp
 {
     const uint64_t begin = plan.range.begin;
     const uint64_t n = plan.range.count;
-    const bins::Mapping mapping(plan.scale, plan.range.centroidMinimum, plan.bins);
-    const int axis = plan.bestAxis;
+    const bins::AxisMapping mapping(plan.scale, plan.range.centroidMinimum, plan.bins, plan.bestAxis);
     const int32_t position = plan.bestPosition;
     bins::SideBounds leftSide, rightSide;
     const uint64_t k = Partition(
-        boxes + begin, n, [&](const PrimitiveBox& box) { return mapping.BinOnAxis(box, axis) < position; }, leftSide,
-        rightSide);
+        boxes + begin, n, [&](const PrimitiveBox& box) { return mapping.Bin(box) < position; }, leftSide, rightSide);
     BuildRange leftRange, rightRange;
     if (k > 0 && k < n) {
         leftRange = leftSide.Range(begin, k);
@@ -93,14 +91,14 @@ void ParallelSplitJob::PartitionItem(uint64_t, void* data, int64_t item)
     ParallelSplitItem& own = job.items[item];
     const uint64_t begin = job.SliceBegin(int(item));
     const uint64_t end = job.SliceBegin(int(item) + 1);
-    const bins::Mapping mapping(job.scale, job.range.centroidMinimum, job.bins);
+    const bins::AxisMapping mapping(job.scale, job.range.centroidMinimum, job.bins, job.axis);
     PrimitiveBox* leftOut = job.scratch + job.leftOffsets[item];
     PrimitiveBox* rightOut = job.scratch + job.rightOffsets[item];
     bins::SideBounds leftSide, rightSide;
     for (uint64_t i = begin; i < end; ++i) {
         _mm_prefetch(reinterpret_cast<const char*>(job.first + i + 8), _MM_HINT_T0);
         const PrimitiveBox& record = job.first[i];
-        if (mapping.BinOnAxis(record, job.axis) < job.position) {
+        if (mapping.Bin(record) < job.position) {
             leftSide.Add(record);
             *leftOut++ = record;
         } else {

@@ -92,14 +92,26 @@ void RunBuild(benchmark::State& state, Builder build)
     state.counters["threads"] = threads;
 }
 
+BvhNodeStore*& BuildBvhParallelTop(BvhNodeStore*& out, uint64_t triangles, const float* vertices,
+                                   const uint32_t* indices, AcceleratorScene* scene, uint32_t threads,
+                                   const uint8_t* run)
+{
+    // Parallel binning from 65536 primitives instead of 2097152.
+    BvhBuildLimits limits;
+    limits.parallelLimit = 1 << 16;
+    return BuildBvhStore(BvhLayout::Bvh, out, triangles, vertices, indices, scene, threads, run, limits);
+}
+
 void Bvh4Build(benchmark::State& state) { RunBuild(state, &BuildBvh4); }
 void BvhBuild(benchmark::State& state) { RunBuild(state, &BuildBvh); }
 void GpuBvhBuild(benchmark::State& state) { RunBuild(state, &BuildGpuBvh); }
+void BvhBuildParallelTop(benchmark::State& state) { RunBuild(state, &BuildBvhParallelTop); }
 
 // Argument: thread count, 0 = every processor.
 BENCHMARK(Bvh4Build)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BvhBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GpuBvhBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BvhBuildParallelTop)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace mireo

@@ -247,6 +247,7 @@ TEST(BvhBuilder, EveryTriangleIsInExactlyOneLeafAndBoxesNest)
             EXPECT_EQ(built.store->holders.load(), 1);
             CheckStore(*built.store, mesh, layout.width);
             if (BvhReference::IsInner(built.store->root)) EXPECT_GT(built.store->treeCost, 0.0f);
+            EXPECT_TRUE(std::isfinite(built.store->treeCost));
         }
     }
 }
@@ -535,6 +536,16 @@ TEST(AlignedBlocks, AllocateReallocateAndFree)
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 64, 0u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(block[i], uint8_t(i));
+    // Past a few megabytes the block comes from the large-block pages.
+    const size_t large = size_t(6) << 20;
+    block = static_cast<uint8_t*>(AlignedRealloc(block, large, 64));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 64, 0u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(block[i], uint8_t(i));
+    block[large - 1] = 7;
+    block = static_cast<uint8_t*>(AlignedRealloc(block, 50, 64));
+    ASSERT_NE(block, nullptr);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(block[i], uint8_t(i));
     AlignedFree(block);
     AlignedFree(nullptr);
 }
