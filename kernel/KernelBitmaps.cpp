@@ -80,11 +80,13 @@ int32_t Kernel::LocateBitmap(const String& name, int32_t index, int32_t mipChoic
     if (IsRgbeFile(located)) {
         Ref<BitmapRGBE> image = MakeRef<BitmapRGBE>();
         if (ReadRgbeImage(located, image->image)) {
+            image->ComputeStatistics();
             contents.rgbe = std::move(image);
         }
     } else if (IsHighDynamicRangeFile(located)) {
         Ref<BitmapFloatRGB> image = MakeRef<BitmapFloatRGB>();
         if (ReadFloatImage(located, image->image)) {
+            image->ComputeStatistics();
             contents.floatRgb = std::move(image);
         }
     } else {

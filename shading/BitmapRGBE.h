@@ -7,12 +7,19 @@
 #include <cstdint>
 
 #include "core/object/StaticDefault.h"
+#include "shading/HdrStatistics.h"
 #include "shading/PixelBuffer.h"
 
 namespace mireo {
 
 class BitmapRGBE final : public PixelBuffer<RgbePixel> {
 public:
+    // Average and brightest colour of the image (decoded).
+    void ComputeStatistics() { ComputeHdrStatistics(image, Decode, averageColour, brightestColour); }
+
+    float averageColour[3] = {0.0f, 0.0f, 0.0f};
+    float brightestColour[3] = {0.0f, 0.0f, 0.0f};
+
     // Colour of one texel: each mantissa x 2^(e - 136); black when e is 0.
     static void Decode(float out[3], RgbePixel pixel)
     {
