@@ -42,6 +42,7 @@
 #include "shading/BasicMaterial.h"
 #include "shading/BitmapTexture.h"
 #include "shading/ConstantTexture.h"
+#include "shading/GlossyCoatingMaterial.h"
 #include "shading/MaterialLibrarian.h"
 #include "shading/MetaMaterial.h"
 #include "shading/TemplateMaterial.h"
@@ -104,7 +105,10 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     // "Ashikhmin Material" 948 (O), "Ward Material" 948 (O), "Lafortune Material" 948 (O),
     // "Layered Material" 948 (O), "Matte Material" 948 (O),
     MIREO_BUILTIN_MODULE(BasicMaterial, KindMaterial, "Basic Material", "$Revision: 1335 $", false),
-    // "SSS Material" 1718, "Glossy Material" 1718, "Glossy Coating Material" 1335, "Alpha Material" 948,
+    // "SSS Material" 1718, "Glossy Material" 1718,
+    MIREO_BUILTIN_MODULE(GlossyCoatingMaterial, KindMaterial, GlossyCoatingMaterial::kClassName,
+                         GlossyCoatingMaterial::kRevision, false),
+    // "Alpha Material" 948,
     // "Physically Layered Material" 1687,
     MIREO_BUILTIN_MODULE(MetaMaterial, KindMaterial, "Meta Material", "$Revision: 1112 $", false),
     // "Material Instance" 209 (K).

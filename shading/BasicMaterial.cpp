@@ -1,6 +1,12 @@
 #include "shading/BasicMaterial.h"
 
+#include "core/object/ObjectKind.h"
+#include "core/object/Variant.h"
+#include "shading/CoatLinks.h"
+
 namespace mireo {
+
+BasicMaterial::~BasicMaterial() { coat.ReleaseEvaluators(); }
 
 String BasicMaterial::GetClassName() const
 {
@@ -33,6 +39,39 @@ ObjectRef* BasicMaterial::GetChildSlot(uint32_t index)
         return &links[0];
     }
     return GetTextureLink(index);
+}
+
+String BasicMaterial::GetChildName(uint32_t index) const
+{
+    static constexpr const char* kNames[kLinkCount + 1] = {
+        "Reflectance 0", "Reflectance 90", "Roughness Map", "Anisotropy Map", "Rotation Map",
+        "Bump Map",      "Diffuse",        "Sigma Map",     "Translucent",    "Reflectance"};
+    if (index > kLinkCount) return String();
+    return CoatLinks::ChildName(kNames[index]);
+}
+
+ObjectKind BasicMaterial::GetChildKind(uint32_t index) const
+{
+    return index <= kLinkCount ? KindTexture : MaterialObject::GetChildKind(index);
+}
+
+void BasicMaterial::RebuildRenderObjects()
+{
+    for (uint32_t i = 0; i < 6; ++i) CoatLinks::Store(links[i], CoatLinks::Field(coat, i));
+}
+
+bool BasicMaterial::GetParameter(const String& name, Variant& value, ObjectStack* stack)
+{
+    return coat.GetParameter(name, value, false) || MaterialObject::GetParameter(name, value, stack);
+}
+
+bool BasicMaterial::SetParameter(const String& name, const Variant& value, ObjectStack* stack)
+{
+    if (coat.SetParameter(name, value, false)) {
+        RaiseRevision();
+        return true;
+    }
+    return MaterialObject::SetParameter(name, value, stack);
 }
 
 uint32_t BasicMaterial::GetTextureLinkCount() const

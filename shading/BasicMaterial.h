@@ -18,6 +18,8 @@ public:
     static constexpr uint32_t kLinkCount = 9;
 
     BasicMaterial() = default;
+    // The coat lets go of the links' evaluators before the links go.
+    ~BasicMaterial() override;
 
     String GetClassName() const override;
     String GetRevision() const override;
@@ -26,10 +28,20 @@ public:
     uint32_t GetAllChildCount() const override;
     const ObjectRef* GetChildSlotConst(uint32_t index) const override;
     ObjectRef* GetChildSlot(uint32_t index) override;
+    // "./Reflectance 0/", "./Reflectance 90/", "./Roughness Map/",
+    // "./Anisotropy Map/", "./Rotation Map/", "./Bump Map/" (the coat's),
+    // "./Diffuse/", "./Sigma Map/", "./Translucent/"; index 9 "./Reflectance/".
+    String GetChildName(uint32_t index) const override;
+    ObjectKind GetChildKind(uint32_t index) const override;
     uint32_t GetTextureLinkCount() const override;
     ObjectRef* GetTextureLink(uint32_t index) override;
     const BSDF* GetBsdfSlotConst() const override;
     BSDF* GetBsdfSlot() override;
+    // The coat's evaluators from the first six links.
+    void RebuildRenderObjects() override;
+    // The coat's parameters (no thickness or coating absorption).
+    bool GetParameter(const String& name, Variant& value, ObjectStack* stack) override;
+    bool SetParameter(const String& name, const Variant& value, ObjectStack* stack) override;
 
     ObjectRef links[kLinkCount];
 };

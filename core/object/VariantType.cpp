@@ -271,7 +271,8 @@ constexpr VariantType DataPointerTable(bool isConst, uint32_t listType = 0)
             uint8_t(isConst ? 1 : 0), listType};
 }
 
-constexpr uint32_t kListTypes[] = {2000, 2001, 2002, 2003, 2011};
+// 2101 and 2102: lists of 16-bit and float values (reflectance curves).
+constexpr uint32_t kListTypes[] = {2000, 2001, 2002, 2003, 2011, 2101, 2102};
 constexpr uint32_t kListTypeCount = sizeof kListTypes / sizeof kListTypes[0];
 
 constinit const VariantType ListAddressValueType[kListTypeCount][2] = {
@@ -279,7 +280,9 @@ constinit const VariantType ListAddressValueType[kListTypeCount][2] = {
     {DataPointerTable(false, 2001), DataPointerTable(true, 2001)},
     {DataPointerTable(false, 2002), DataPointerTable(true, 2002)},
     {DataPointerTable(false, 2003), DataPointerTable(true, 2003)},
-    {DataPointerTable(false, 2011), DataPointerTable(true, 2011)}};
+    {DataPointerTable(false, 2011), DataPointerTable(true, 2011)},
+    {DataPointerTable(false, 2101), DataPointerTable(true, 2101)},
+    {DataPointerTable(false, 2102), DataPointerTable(true, 2102)}};
 
 }  // namespace
 

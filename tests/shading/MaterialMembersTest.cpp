@@ -42,21 +42,15 @@ TEST(RefractiveIndexTest, BaseAndStoredForms)
     EXPECT_EQ(StoredIndexBsdf(1.33f).GetIndexOfRefraction(), 1.33f);
 
     BasicCoatBSDF coat;
-    coat.indexOfRefraction = 1.5f;
-    coat.indexCurveSelected = 1;
-    coat.textures[BasicCoatBSDF::kIndexCurveTexture] = MakeRef<FixedEvaluator>(1.7f);
+    coat.SetIor(1.5f);
     float value = 0.0f;
     Ref<SpectralFunction> curve;
     EXPECT_TRUE(coat.GetIOR(value, curve));
-    EXPECT_EQ(value, 1.7f);
-    EXPECT_FALSE(curve);
-    EXPECT_EQ(coat.GetIndexOfRefraction(), 1.5f);
-    coat.indexCurveSelected = 0;
-    EXPECT_TRUE(coat.GetIOR(value, curve));
     EXPECT_EQ(value, 1.5f);
+    EXPECT_EQ(coat.GetIndexOfRefraction(), 1.5f);
 
     BasicBSDF basic;
-    basic.coat.indexOfRefraction = 1.6f;
+    basic.coat.SetIor(1.6f);
     EXPECT_EQ(basic.GetIndexOfRefraction(), 1.6f);
     EXPECT_EQ(basic.GetType(), 16u);
     EXPECT_EQ(basic.coat.GetType(), 20u);
@@ -124,8 +118,8 @@ TEST(BasicMaterialTest, DeletingThroughTheBsdfDestroysTheMaterial)
 {
     auto* material = new BasicMaterial();
     material->links[4].InitNew(new Object());
-    material->coat.textures[2] = MakeRef<FixedEvaluator>(0.5f);
-    material->coat.curves[0].SetSamples(std::vector<float>(81, 0.5f).data(), 81);
+    material->coat.roughnessMap = MakeRef<FixedEvaluator>(0.5f);
+    material->coat.reflectanceCurve.Reserve(16);
     BSDF* bsdf = material->GetBsdfSlot();
     delete bsdf;  // ASan reports a partial destruction or a leak
 }
