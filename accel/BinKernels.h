@@ -172,29 +172,18 @@ inline BuildRange RangeOf(const PrimitiveBox* boxes, uint64_t begin, uint64_t co
     return side.Range(begin, count);
 }
 
-// Adds records to a bin set.
-inline void Accumulate(BinSet& set, const Mapping& mapping, const PrimitiveBox* records, uint64_t count)
+// Adds one record to a bin set.
+inline void AddToBins(BinSet& set, const Mapping& mapping, const PrimitiveBox& box)
 {
-    auto add = [&](const PrimitiveBox& box) {
-        const __m128 low = _mm_load_ps(box.minimum);
-        const __m128 high = _mm_load_ps(box.maximum);
-        alignas(16) int32_t b[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(b), mapping.Bin(low, high));
-        for (int k = 0; k < 3; ++k) {
-            BinBox& target = set.boxes[b[k]][k];
-            _mm_store_ps(target.minimum, _mm_min_ps(_mm_load_ps(target.minimum), low));
-            _mm_store_ps(target.maximum, _mm_max_ps(_mm_load_ps(target.maximum), high));
-            ++set.counts[b[k]][k];
-        }
-    };
-    uint64_t i = 0;
-    for (; i + 1 < count; i += 2) {
-        _mm_prefetch(reinterpret_cast<const char*>(records + i + 8), _MM_HINT_T0);
-        add(records[i]);
-        add(records[i + 1]);
-    }
-    if (i < count) {
-        add(records[i]);
+    const __m128 low = _mm_load_ps(box.minimum);
+    const __m128 high = _mm_load_ps(box.maximum);
+    alignas(16) int32_t b[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(b), mapping.Bin(low, high));
+    for (int k = 0; k < 3; ++k) {
+        BinBox& target = set.boxes[b[k]][k];
+        _mm_store_ps(target.minimum, _mm_min_ps(_mm_load_ps(target.minimum), low));
+        _mm_store_ps(target.maximum, _mm_max_ps(_mm_load_ps(target.maximum), high));
+        ++set.counts[b[k]][k];
     }
 }
 
@@ -210,6 +199,32 @@ inline void Merge(BinSet& a, const BinSet& b, uint64_t bins)
             a.counts[bin][k] += b.counts[bin][k];
         }
     }
+}
+
+// Adds records to a bin set. Neighbouring records often share a bin, so
+// pairs go to two sets merged at the end: the updates of one bin do not
+// wait for each other.
+inline void Accumulate(BinSet& set, const Mapping& mapping, const PrimitiveBox* records, uint64_t count,
+                       uint64_t bins)
+{
+    if (count < 64) {
+        for (uint64_t i = 0; i < count; ++i) {
+            AddToBins(set, mapping, records[i]);
+        }
+        return;
+    }
+    BinSet second;
+    second.Clear(bins);
+    uint64_t i = 0;
+    for (; i + 1 < count; i += 2) {
+        _mm_prefetch(reinterpret_cast<const char*>(records + i + 8), _MM_HINT_T0);
+        AddToBins(set, mapping, records[i]);
+        AddToBins(second, mapping, records[i + 1]);
+    }
+    if (i < count) {
+        AddToBins(set, mapping, records[i]);
+    }
+    Merge(set, second, bins);
 }
 
 template <int W>

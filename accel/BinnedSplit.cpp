@@ -32,7 +32,7 @@ void BinPrimitives(SplitPlan& plan, const BuildRange& range, const PrimitiveBox*
     BinSet set;
     set.Clear(plan.bins);
     const bins::Mapping mapping(plan.scale, range.centroidMinimum, plan.bins);
-    bins::Accumulate(set, mapping, boxes + range.begin, range.count);
+    bins::Accumulate(set, mapping, boxes + range.begin, range.count, plan.bins);
     bins::ChooseFromBins<W>(plan, set, plan.bins);
 }
 
@@ -61,7 +61,7 @@ void ParallelSplitJob::BinItem(uint64_t, void* data, int64_t item)
     const uint64_t begin = job.SliceBegin(int(item));
     const uint64_t end = job.SliceBegin(int(item) + 1);
     const bins::Mapping mapping(job.scale, job.range.centroidMinimum, job.bins);
-    bins::Accumulate(own.bins, mapping, job.first + begin, end - begin);
+    bins::Accumulate(own.bins, mapping, job.first + begin, end - begin, job.bins);
 }
 
 template <int W>
