@@ -154,7 +154,8 @@ bool MakeTriangleRecord(TriangleRecord& out, const float* p0, const float* p1, c
     const double g = a[2] * a[2] * (b[0] * b[0] + b[1] * b[1]) + a[0] * a[0] * (b[1] * b[1] + b[2] * b[2]) +
                      a[1] * a[1] * (b[0] * b[0] + b[2] * b[2]) -
                      2.0 * ((a[1] * b[1] + a[2] * b[2]) * (a[0] * b[0]) + a[1] * b[1] * a[2] * b[2]);
-    if (g > -DBL_MIN && g < DBL_MIN) {
+    // No area, or not a finite area (a vertex at infinity or not a number).
+    if (!(g >= DBL_MIN || g <= -DBL_MIN) || std::isinf(g)) {
         out = TriangleRecord{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f},
                              BvhReference::kEmpty};
         return false;

@@ -36,9 +36,15 @@ void Union(float out[6], const float a[6], const float b[6])
     }
 }
 
+// As HalfAreas, for one box.
 float BoxHalfArea(const float box[6])
 {
-    return HalfArea(box, box + 3);
+    float d[3];
+    for (int k = 0; k < 3; ++k) {
+        const float e = box[3 + k] - box[k];
+        d[k] = e > 0.0f ? e : 0.0f;
+    }
+    return d[0] * d[1] + d[1] * d[2] + d[2] * d[0];
 }
 
 void EmptyBox(float box[6])
@@ -73,16 +79,17 @@ void SwapLanes(GpuBvhNode& a, int i, GpuBvhNode& b, int j)
     b.children[j] = reference;
 }
 
-// Half areas of four boxes in rows (lane = box); extents clamped at 0 and
-// infinite areas read as 0.
+// Half areas of four boxes in rows (lane = box), extents clamped at 0. An
+// infinite area stays infinite here: read as 0 (as the split search does)
+// it would make every swap that brings an unbounded box into a child look
+// free, and the passes would sink such a box level by level.
 inline __m128 HalfAreas(__m128 minX, __m128 maxX, __m128 minY, __m128 maxY, __m128 minZ, __m128 maxZ)
 {
     const __m128 zero = _mm_setzero_ps();
     const __m128 dx = _mm_max_ps(_mm_sub_ps(maxX, minX), zero);
     const __m128 dy = _mm_max_ps(_mm_sub_ps(maxY, minY), zero);
     const __m128 dz = _mm_max_ps(_mm_sub_ps(maxZ, minZ), zero);
-    const __m128 area = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dy), _mm_mul_ps(dy, dz)), _mm_mul_ps(dz, dx));
-    return _mm_andnot_ps(_mm_cmpeq_ps(area, _mm_set1_ps(HUGE_VALF)), area);
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dy), _mm_mul_ps(dy, dz)), _mm_mul_ps(dz, dx));
 }
 
 // Lane j: the minimum (maximum) of the other three lanes.

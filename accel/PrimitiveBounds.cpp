@@ -185,7 +185,13 @@ void PrimitiveBoundsTask::ComputeBox(uint64_t i, float minimum[3], float maximum
             }
         }
     }
-    if (!(minimum[0] < maximum[0]) && !(minimum[1] < maximum[1]) && !(minimum[2] < maximum[2])) {
+    // A box without area on any axis is empty; so is one with a coordinate
+    // that is not a number (a broken vertex), which no ray can meet.
+    bool empty = !(minimum[0] < maximum[0]) && !(minimum[1] < maximum[1]) && !(minimum[2] < maximum[2]);
+    for (int k = 0; k < 3; ++k) {
+        empty = empty || minimum[k] != minimum[k] || maximum[k] != maximum[k];
+    }
+    if (empty) {
         MakeEmpty(minimum, maximum);
     }
 }

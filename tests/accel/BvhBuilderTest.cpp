@@ -286,6 +286,29 @@ TEST(BvhBuilder, DegenerateAndCoincidentInputs)
     EXPECT_EQ(built.store->primitiveCount, 0u);
 }
 
+TEST(BvhBuilder, NonFiniteVerticesDoNotDisturbTheOtherTriangles)
+{
+    Mesh mesh = RandomMesh(300, 31);
+    const float nan = std::nanf(""), inf = HUGE_VALF;
+    const float bad[][3] = {{nan, 0, 0}, {0, nan, nan}, {inf, 0, 0}, {-inf, inf, 0}, {nan, nan, nan}};
+    for (const auto& p : bad) {
+        const float q[3] = {1, 2, 3}, r[3] = {2, 2, 3};
+        mesh.Add(p, q, r);
+        mesh.Add(q, p, r);
+    }
+    for (const LayoutCase& layout : kLayouts) {
+        Built built;
+        layout.build(built.store, mesh.Triangles(), mesh.vertices.data(), mesh.indices.data(), nullptr, 3, nullptr);
+        ASSERT_TRUE(built.store->IsComplete()) << layout.name;
+        TreeWalk walk(*built.store, mesh, {}, layout.width);
+        walk.Run();
+        EXPECT_LE(walk.maxDepth, layout.width == 4 ? 26 : 34) << layout.name;
+        for (uint64_t t = 0; t < 300; ++t) EXPECT_EQ(walk.triangleHits[t], 1) << layout.name << " " << t;
+        // A vertex that is not a number or infinite drops its triangle.
+        for (uint64_t t = 300; t < mesh.Triangles(); ++t) EXPECT_EQ(walk.triangleHits[t], 0) << layout.name << t;
+    }
+}
+
 TEST(BvhBuilder, EmptyBuildHasAnEmptyRootAndNoArrays)
 {
     for (const LayoutCase& layout : kLayouts) {
