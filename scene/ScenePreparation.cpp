@@ -44,7 +44,9 @@ void PrepareAppearanceSlot(Scene& scene, ObjectRef& slot, float time, uint32_t r
 {
     const bool keep = scene.clay.active && scene.clay.Apply(slot);
     if (slot && slot->GetKind() == KindAppearance) {
-        static_cast<Appearance&>(*slot).PrepareForRender(time, renderFlags, keep);
+        // The scene knows no engine's ambient scale.
+        (void)time;
+        static_cast<Appearance&>(*slot).PrepareForRender(-1.0f, renderFlags, keep);
     }
 }
 

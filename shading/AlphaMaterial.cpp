@@ -29,6 +29,15 @@ AlphaMaterial::AlphaMaterial(const ObjectRef& baseMaterial, const ObjectRef& alp
 
 AlphaMaterial::~AlphaMaterial() = default;
 
+void AlphaMaterial::Clone(ObjectRef& out) const
+{
+    ObjectRef base;
+    if (baseMaterial_) baseMaterial_->Clone(base);
+    auto* copy = new (std::nothrow) AlphaMaterial(base, alphaMap_);
+    out.ResetNew(copy);
+    if (copy != nullptr) copy->SetName(GetLabelConst());
+}
+
 String AlphaMaterial::GetClassName() const { return String(kClassName); }
 const BSDF* AlphaMaterial::GetBsdfSlotConst() const { return &bsdf_; }
 BSDF* AlphaMaterial::GetBsdfSlot() { return &bsdf_; }

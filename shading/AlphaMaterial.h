@@ -14,6 +14,8 @@ public:
     // Either reference may be empty.
     AlphaMaterial(const ObjectRef& baseMaterial, const ObjectRef& alphaMap);
     ~AlphaMaterial() override;
+    // A copy with a clone of the base material; the alpha map is shared.
+    void Clone(ObjectRef& out) const override;
 
     String GetClassName() const override;
     const BSDF* GetBsdfSlotConst() const override;

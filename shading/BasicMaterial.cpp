@@ -1,5 +1,7 @@
 #include "shading/BasicMaterial.h"
 
+#include <new>
+
 #include "core/object/ObjectKind.h"
 #include "core/object/Variant.h"
 #include "shading/CoatLinks.h"
@@ -7,6 +9,11 @@
 namespace mireo {
 
 BasicMaterial::~BasicMaterial() { coat.ReleaseEvaluators(); }
+
+void BasicMaterial::Clone(ObjectRef& out) const
+{
+    out.ResetNew(new (std::nothrow) BasicMaterial(*this));
+}
 
 String BasicMaterial::GetClassName() const
 {

@@ -19,7 +19,10 @@ public:
 
     BasicMaterial() = default;
     // The coat lets go of the links' evaluators before the links go.
+    // The same settings and links (shared), unreferenced.
+    BasicMaterial(const BasicMaterial& other) = default;
     ~BasicMaterial() override;
+    void Clone(ObjectRef& out) const override;
 
     String GetClassName() const override;
     String GetRevision() const override;

@@ -21,6 +21,7 @@ public:
     ~StandardMedium() override;
 
     String GetClassName() const override;
+    bool HasNoEffect() const override { return false; }
 
     // False when the medium is not enabled. Otherwise its two colour
     // textures become new Constant Textures of the description's colours,

@@ -47,6 +47,13 @@ public:
         return true;
     }
     virtual bool Query13() const;
+    // Lets the modifier change an appearance's render material (it may
+    // replace or create it); the base changes nothing.
+    virtual bool ApplyToMaterial(ObjectRef& renderMaterial)
+    {
+        (void)renderMaterial;
+        return true;
+    }
 };
 
 }  // namespace mireo

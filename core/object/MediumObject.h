@@ -65,6 +65,11 @@ public:
     // switch is on.
     virtual uint32_t GetFlags() const { return absorptionSwitch_ != 0 ? 1u : 0u; }
 
+    // True when the medium changes nothing along a ray (the base).
+    virtual bool HasNoEffect() const { return true; }
+    // Final preparation before a render; nothing in the base.
+    virtual void Prepare() {}
+
     float GetAbsorptionCoefficient() const { return absorptionCoefficient_; }
     const ObjectRef& GetAbsorptionSpectrum() const { return absorptionSpectrum_; }
 

@@ -52,6 +52,8 @@ public:
 
 class CountingBsdf : public BSDF {
 public:
+    // A scattering type, so that render preparation keeps the material.
+    uint32_t GetType() const override { return 5; }
     bool SampleComponent(const float[3], const ShadingPoint&, RayState&, float wi[3], Spectrum&) const override
     {
         ++*samples;

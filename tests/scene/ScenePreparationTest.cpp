@@ -13,12 +13,23 @@ namespace mireo {
 namespace {
 
 // Materials and media that copy themselves for a render.
+// A BSDF that scatters (a render copy keeps it).
+class ScatteringBsdf : public BSDF {
+public:
+    uint32_t GetType() const override { return 5; }
+};
 class CopiedMaterial : public MaterialObject {
 public:
+    const BSDF* GetBsdfSlotConst() const override { return &bsdf; }
+    BSDF* GetBsdfSlot() override { return &bsdf; }
     void Clone(ObjectRef& out) const override { out.InitNew(new CopiedMaterial()); }
+    ScatteringBsdf bsdf;
 };
+// A medium with an effect (a render copy keeps it).
 class CopiedMedium : public MediumObject {
 public:
+    bool IsEmpty() const override { return false; }
+    bool HasNoEffect() const override { return false; }
     void Clone(ObjectRef& out) const override { out.InitNew(new CopiedMedium()); }
 };
 
@@ -90,6 +101,7 @@ public:
     void Clone(ObjectRef& out) const override { out.InitNew(new FlagsMaterial(bsdf.componentFlags)); }
     class Bsdf : public BSDF {
     public:
+        uint32_t GetType() const override { return 5; }
         uint32_t GetFlags(uint32_t) const override { return componentFlags; }
     } bsdf;
 };
@@ -245,7 +257,7 @@ TEST(ScenePreparationTest, RefreshAppearancePreparesOnlyThatAppearance)
     EXPECT_EQ(AsAppearance(small.own).prepared, 0);
     // With the clay override on, the refreshed render copy is the clay material.
     ObjectRef clayMaterial;
-    clayMaterial.InitNew(new MaterialObject());
+    clayMaterial.InitNew(new CopiedMaterial());  // scatters, as the clay material does
     scene.clay.active = 1;
     scene.clay.material = clayMaterial;
     scene.RefreshAppearance(slot, 0.0f, 0x80);
