@@ -21,6 +21,13 @@ bool BitmapTexture::GetParameter(const String& name, Variant& value, ObjectStack
     return TextureObject::GetParameter(name, value, stack);
 }
 
+bool BitmapTexture::SetFromEvaluator(const TextureEvaluator& evaluator)
+{
+    if (evaluator.GetEvaluatorType() != BitmapEvaluator::kEvaluatorType) return false;
+    evaluator_ = static_cast<const BitmapEvaluator&>(evaluator);
+    return true;
+}
+
 String BitmapTexture::GetFileName(TextureObject* texture, Object* kernel)
 {
     if (texture == nullptr) {

@@ -12,6 +12,9 @@ public:
     static constexpr const char* kClassName = "Bitmap Texture";
 
     BitmapTexture() = default;
+    // A texture whose evaluator is a copy of the given one (the image and
+    // the lookup state shared).
+    explicit BitmapTexture(const BitmapEvaluator& evaluator) : evaluator_(evaluator) {}
     ~BitmapTexture() override;
 
     String GetClassName() const override;
@@ -19,6 +22,7 @@ public:
     TextureEvaluator* GetEvaluator() override;
     // "Filename" answers the file name as a File value.
     bool GetParameter(const String& name, Variant& value, ObjectStack* stack) override;
+    bool SetFromEvaluator(const TextureEvaluator& evaluator) override;
 
     void SetFileName(const String& fileName) { fileName_.Assign(fileName); }
 
