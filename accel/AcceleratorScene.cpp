@@ -14,6 +14,7 @@ AcceleratorScene::AcceleratorScene()
 AcceleratorScene::AcceleratorScene(Ref<Shape> shape, const UIntArray& faces) : AcceleratorScene()
 {
     faceSubset = faces;
+    faceSubsetSource = &faces;
     inner.ResetNew(new FaceIndexProxy(static_cast<Ref<Shape>&&>(shape), &faceSubset));
 }
 
@@ -72,6 +73,7 @@ void AcceleratorScene::Clear()
     BvhNodeStore::Release(nodeStore);
     inner = nullptr;
     faceSubset.Destroy();
+    faceSubsetSource = nullptr;
 }
 
 }  // namespace mireo

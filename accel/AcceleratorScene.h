@@ -105,8 +105,10 @@ public:
     bool IsDisplaced() const { return displacement.IsDisplaced() || unbaked.positions != nullptr; }
 
     // The faces the inner shape covers when the scene stands for a subset of
-    // a mesh (the face-index proxy reads them).
+    // a mesh (the face-index proxy reads this copy), and the list they were
+    // copied from, by which objects showing the same list share the scene.
     UIntArray faceSubset;
+    const UIntArray* faceSubsetSource = nullptr;
 
 protected:
     AcceleratorScene();

@@ -93,6 +93,13 @@ public:
     int32_t GetBuildOption() const override { return firstMarkedModelIndex; }
     void ClearStamp() override { stamp = 0; }
 
+    // The displacement of gathered model i as a new sub-level takes it: the
+    // render-time shape modifier's texture, heights, subdivision and
+    // switches, the model's frame and texture projections. Null (the record
+    // untouched) without a shape modifier or while displacement is off.
+    DisplacementSettings* MakeDisplacementRecord(uint32_t modelIndex, DisplacementSettings& record,
+                                                 bool fullLattice) const;
+
     bool StopBuilding();
     // The running byte builds poll.
     uint8_t* RunningByte() const;

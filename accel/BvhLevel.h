@@ -12,11 +12,14 @@
 #include "core/object/BvhGeometry.h"
 #include "core/object/Frame.h"
 #include "core/object/Ref.h"
+#include "scene/MeshLists.h"
 #include "shading/RaySegment.h"
 
 namespace mireo {
 
 class Environment;
+class Model;
+class PositionModifier;
 
 // The level of the BVH Environment (shape type 28).
 class BvhLevel : public AcceleratorScene {
@@ -27,6 +30,17 @@ public:
     BvhLevel(Ref<Shape> shape, const UIntArray& faces) : AcceleratorScene(static_cast<Ref<Shape>&&>(shape), faces) {}
 
     uint32_t GetShapeType() const override { return kShapeType; }
+
+    // Registers one model's mesh (or the listed faces of it) as a placed
+    // object. Sub-levels are shared between objects of the same shape, or of
+    // the same face-list object of it; a new sub-level takes the map channel
+    // and the displacement record (null: none) and, unless defer is set, is
+    // built at once (taken off again when it has no bounds). Answers the new
+    // object's index; 0 when the shape has no faces to place.
+    uint32_t AddObject(const Ref<Shape>& shape, const Frame* frame, uint32_t modelIndex, uint32_t firstPrimitive,
+                       const UIntArray* faces, const PositionModifier* motion, const Model* movingModel,
+                       const Point2DList* mapChannel, const DisplacementSettings* displacement, bool bake,
+                       uint32_t threads, const uint8_t* abort, bool defer);
 
 protected:
     const Shape& EmptyGeometry() const override { return SharedEmptyBvhGeometry(); }

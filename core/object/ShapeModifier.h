@@ -9,6 +9,7 @@
 namespace mireo {
 
 class Shape;
+class TextureEvaluator;
 struct Frame;
 struct SurfaceParameters;
 
@@ -53,6 +54,23 @@ public:
     virtual Frame& ModifyFrame(Frame& out, const Shape& shape, uint32_t unused, const SurfaceParameters& at,
                                const Frame& base, const float* point) const;
     virtual bool Query18() const;
+
+    // What the accelerators read of a displacing modifier; the base answers
+    // as a modifier that displaces nothing.
+    // The evaluator of the displacement texture; null without one.
+    virtual TextureEvaluator* GetDisplacementTexture() const { return nullptr; }
+    // The displacement scale and offset; false when the modifier has none.
+    virtual bool GetHeightOffset(float& height, float& offset) const
+    {
+        height = 0.0f;
+        offset = 0.0f;
+        return false;
+    }
+    // Grid segments per face edge.
+    virtual uint32_t GetSubdivisionSegments() const { return 1; }
+    virtual bool UsesTightBounds() const { return true; }
+    virtual bool UsesMeshSmoothing() const { return false; }
+    virtual bool UsesNormalSmoothing() const { return true; }
 };
 
 }  // namespace mireo
