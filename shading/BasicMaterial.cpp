@@ -15,6 +15,24 @@ void BasicMaterial::Clone(ObjectRef& out) const
     out.ResetNew(new (std::nothrow) BasicMaterial(*this));
 }
 
+BasicMaterial* BasicMaterial::FromLinks(const ObjectRef& reflectance0, const ObjectRef& reflectance90,
+                                        const ObjectRef& diffuse, const ObjectRef& translucent, float ior,
+                                        float extinction, float roughness, bool specularSampling)
+{
+    auto* material = new (std::nothrow) BasicMaterial();
+    if (material == nullptr) return nullptr;
+    material->links[0] = reflectance0;
+    material->links[1] = reflectance90;
+    material->links[6] = diffuse;
+    material->links[8] = translucent;
+    material->coat.SetIor(ior);
+    material->coat.SetExtinction(extinction);
+    material->coat.roughness = roughness;
+    material->coat.traceReflections = specularSampling ? 1 : 0;
+    material->RebuildRenderObjects();
+    return material;
+}
+
 String BasicMaterial::GetClassName() const
 {
     return String(kClassName);

@@ -23,6 +23,10 @@ public:
     BasicMaterial(const BasicMaterial& other) = default;
     ~BasicMaterial() override;
     void Clone(ObjectRef& out) const override;
+    // A Basic Material with those links and values; other settings default.
+    static BasicMaterial* FromLinks(const ObjectRef& reflectance0, const ObjectRef& reflectance90,
+                                    const ObjectRef& diffuse, const ObjectRef& translucent, float ior,
+                                    float extinction, float roughness, bool specularSampling);
 
     String GetClassName() const override;
     String GetRevision() const override;
