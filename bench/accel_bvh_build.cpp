@@ -1,7 +1,8 @@
 // The BVH builders on a generated mesh of about a million triangles (a
 // finely tessellated sphere over a wavy ground grid), at one thread and at
 // every thread of the machine. Reports build speed in million triangles
-// per second and the tree's surface-area cost.
+// per second, the tree's surface-area cost and the bytes per triangle of
+// the nodes and the leaf records in use.
 
 #include <benchmark/benchmark.h>
 
@@ -78,17 +79,24 @@ void RunBuild(benchmark::State& state, Builder build)
     const uint32_t threads = state.range(0) == 0 ? GetProcessorCount() : uint32_t(state.range(0));
     float cost = 0.0f;
     uint64_t nodes = 0;
+    double bytes = 0.0;
     for (auto _ : state) {
         BvhNodeStore* store = nullptr;
         build(store, mesh.Triangles(), mesh.vertices.data(), mesh.indices.data(), nullptr, threads, nullptr);
         cost = store->treeCost;
         nodes = store->innerNodeCount;
+        // Nodes and the records the leaves use (packed records count themselves).
+        const double records = store->Layout() == BvhLayout::Bvh4
+                                   ? double(store->primitiveCount) * sizeof(Triangle4Record)
+                                   : double(store->triangleCount) * sizeof(TriangleRecord);
+        bytes = double(store->nodeCount) * double(store->NodeBytes()) + records;
         BvhNodeStore::Release(store);
     }
     state.counters["Mtri/s"] = benchmark::Counter(double(mesh.Triangles()) * 1e-6 * double(state.iterations()),
                                                   benchmark::Counter::kIsRate);
     state.counters["SAH"] = cost;
     state.counters["nodes"] = double(nodes);
+    state.counters["bytes/tri"] = bytes / double(mesh.Triangles());
     state.counters["threads"] = threads;
 }
 
