@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs dependencies, builds with AddressSanitizer and UBSan, and runs the
-# whole test suite through ctest. Exits non-zero on any failure.
+# Installs dependencies, checks that no include points up the layer order,
+# builds with AddressSanitizer and UBSan, and runs the whole test suite
+# through ctest. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
+./scripts/check-layers.sh
 
 build=${MIREO_TEST_BUILD_DIR:-build-test}
 jobs=$(nproc)

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "core/object/Frame.h"
-#include "shading/Shape.h"
+#include "core/object/Shape.h"
 
 namespace mireo {
 

@@ -10,7 +10,7 @@
 #include <new>
 #include <typeinfo>
 
-#include "accel/EnvironmentServices.h"
+#include "scene/EnvironmentServices.h"
 #include "core/object/Matrix.h"
 #include "core/object/Model.h"
 #include "core/object/Surface.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "accel/BvhLevel.h"
-#include "accel/Environment.h"
+#include "scene/Environment.h"
 #include "accel/RawEnvironment.h"
 #include "core/foundation/Array.h"
 #include "core/foundation/String.h"

@@ -6,14 +6,15 @@
 
 #include <cstdint>
 
+#include "accel/BvhNodeStore.h"
+#include "core/object/IntersectionRecord.h"
 #include "accel/AcceleratorScene.h"
-#include "accel/IntersectionRecord.h"
 #include "core/foundation/Array.h"
 #include "core/object/BvhGeometry.h"
 #include "core/object/Frame.h"
 #include "core/object/Ref.h"
-#include "scene/MeshLists.h"
-#include "shading/RaySegment.h"
+#include "core/object/RaySegment.h"
+#include "core/object/MeshLists.h"
 
 namespace mireo {
 

@@ -9,7 +9,7 @@
 #include "core/object/Model.h"
 #include "core/object/PositionModifier.h"
 #include "core/object/Surface.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 
 namespace mireo {
 

@@ -1,15 +1,15 @@
-#include "accel/Environment.h"
+#include "scene/Environment.h"
 
 #include <cstdlib>
 #include <new>
 #include <utility>
 
-#include "accel/EnvironmentServices.h"
+#include "scene/EnvironmentServices.h"
 #include "core/object/Emittance.h"
 #include "core/object/Model.h"
 #include "core/object/PositionModifier.h"
 #include "core/object/Surface.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "core/object/Emitter.h"
 #include "scene/Light.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "accel/Environment.h"
+#include "scene/Environment.h"
 #include "core/object/Model.h"
 #include "scene/Light.h"
 

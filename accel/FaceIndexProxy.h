@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/object/Ref.h"
-#include "shading/Shape.h"
+#include "core/object/Shape.h"
 
 namespace mireo {
 

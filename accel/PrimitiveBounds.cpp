@@ -5,9 +5,9 @@
 
 #include "accel/AcceleratorScene.h"
 #include "core/foundation/JobPool.h"
-#include "shading/Shape.h"
+#include "core/object/Shape.h"
 #include "shading/SmoothTriangleOffset.h"
-#include "shading/TextureEvaluator.h"
+#include "core/object/TextureEvaluator.h"
 
 namespace mireo {
 

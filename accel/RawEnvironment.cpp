@@ -6,7 +6,7 @@
 #include <cfloat>
 #include <new>
 
-#include "accel/EnvironmentServices.h"
+#include "scene/EnvironmentServices.h"
 #include "accel/FaceIndexProxy.h"
 #include "core/object/Model.h"
 #include "core/object/Surface.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "accel/BoxShape.h"
-#include "accel/Environment.h"
+#include "scene/Environment.h"
 #include "core/foundation/Array.h"
 #include "core/foundation/String.h"
 

@@ -9,12 +9,12 @@
 #include "core/foundation/FileSystem.h"
 #include "core/foundation/String.h"
 #include "kernel/Kernel.h"
-#include "kernel/KernelSettings.h"
+#include "core/runtime/KernelSettings.h"
 #include "kernel/KernelStartup.h"
-#include "kernel/LogStream.h"
+#include "core/runtime/LogStream.h"
 #include "kernel/ScriptInterpreter.h"
+#include "kernel/RenderCoreSetup.h"
 #include "kernel/SystemCommand.h"
-#include "session/RenderCoreSetup.h"
 
 namespace mireo {
 

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "kernel/Kernel.h"
-#include "kernel/MersenneTwister.h"
+#include "core/runtime/MersenneTwister.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "kernel/ModuleRegistry.h"
+#include "core/runtime/ModuleRegistry.h"
 #include "kernel/ScriptInterpreter.h"
 #include "core/object/ObjectKind.h"
 #include "core/object/Variant.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "core/object/ShapeProxy.h"
-#include "shading/BitmapRGBE.h"
-#include "shading/PlaneShape.h"
+#include "core/object/BitmapRGBE.h"
+#include "core/object/PlaneShape.h"
 
 namespace mireo {
 namespace {

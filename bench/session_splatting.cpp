@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "session/Film.h"
-#include "session/SplatBatch.h"
+#include "core/object/Film.h"
+#include "core/object/SplatBatch.h"
 
 namespace mireo {
 namespace {

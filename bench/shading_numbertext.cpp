@@ -8,7 +8,7 @@
 #include "core/foundation/String.h"
 #include "core/object/Matrix.h"
 #include "core/object/Variant.h"
-#include "shading/SpectralCurve.h"
+#include "core/object/SpectralCurve.h"
 
 namespace mireo {
 namespace {

@@ -3,8 +3,8 @@
 // of a hit.
 #include <benchmark/benchmark.h>
 
-#include "shading/PreviewBitmap.h"
-#include "shading/ShadingPoint.h"
+#include "core/object/PreviewBitmap.h"
+#include "core/object/ShadingPoint.h"
 
 namespace mireo {
 namespace {

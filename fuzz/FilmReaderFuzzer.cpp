@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "session/Film.h"
+#include "core/object/Film.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "kernel/BuiltinModuleTable.h"
 
-#include "kernel/ModuleRegistry.h"
+#include "core/runtime/ModuleRegistry.h"
 
 namespace mireo {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "kernel/ClassDescriptor.h"
+#include "core/runtime/ClassDescriptor.h"
 
 namespace mireo {
 

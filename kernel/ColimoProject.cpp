@@ -11,10 +11,10 @@
 #include "core/foundation/FileSystem.h"
 #include "kernel/Kernel.h"
 #include "core/object/TextureObject.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "scene/Scene.h"
-#include "session/Display.h"
-#include "session/Film.h"
+#include "scene/Display.h"
+#include "core/object/Film.h"
 #include "shading/BitmapEvaluator.h"
 #include "shading/ConstantEvaluator.h"
 

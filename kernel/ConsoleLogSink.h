@@ -11,7 +11,7 @@
 #include "core/foundation/Array.h"
 #include "core/foundation/Mutex.h"
 #include "core/foundation/String.h"
-#include "kernel/LogStream.h"
+#include "core/runtime/LogStream.h"
 
 namespace mireo {
 

@@ -1,4 +1,4 @@
-#include "kernel/DynamicLibrary.h"
+#include "core/foundation/DynamicLibrary.h"
 
 #include <dlfcn.h>
 

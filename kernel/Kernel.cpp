@@ -3,11 +3,11 @@
 #include <new>
 #include <utility>
 
-#include "accel/EnvironmentServices.h"
-#include "kernel/KernelSettings.h"
+#include "core/runtime/KernelSettings.h"
+#include "core/runtime/LogStream.h"
+#include "core/runtime/ModuleRegistry.h"
+#include "scene/EnvironmentServices.h"
 #include "kernel/KernelStartup.h"
-#include "kernel/LogStream.h"
-#include "kernel/ModuleRegistry.h"
 #include "scene/Scene.h"
 #include "session/RenderJob.h"
 #include "shading/MaterialLibrarian.h"
@@ -52,14 +52,11 @@ void EnsureLibrarianInSlot(ObjectRef& slot)
     }
 }
 
-}  // namespace
+// The registry makes "Kernel" objects wherever the kernel is linked in.
+[[maybe_unused]] const bool kernelFactoryInstalled =
+    (ModuleRegistry::SetCoreClassFactory(-6, &ModuleRegistry::MakeDefault<Kernel>), true);
 
-void EnsureSceneInSlot(ObjectRef& slot)
-{
-    if (!slot) {
-        slot.InitNew(new Scene());
-    }
-}
+}  // namespace
 
 namespace {
 
@@ -317,6 +314,12 @@ bool Kernel::PushScene(const ObjectRef& scene)
     }
     currentScene = scenes[scenes.Count() - 1];
     return true;
+}
+
+Object& Kernel::EnsureActiveEnvironment()
+{
+    EnsureEnvironment(activeEnvironment);
+    return *activeEnvironment;
 }
 
 Object& Kernel::EnsureCurrentScene()

@@ -14,10 +14,11 @@
 
 #include "core/foundation/Array.h"
 #include "core/foundation/String.h"
-#include "kernel/BitmapList.h"
+#include "core/runtime/KernelServices.h"
+#include "core/runtime/BitmapList.h"
 #include "kernel/ExrConfiguration.h"
 #include "core/object/Object.h"
-#include "shading/PixelImage.h"
+#include "core/object/PixelImage.h"
 
 namespace mireo {
 
@@ -51,7 +52,7 @@ enum KernelModuleList : uint32_t {
     KernelModuleListCount,
 };
 
-class Kernel : public Object {
+class Kernel : public Object, public KernelServices {
 public:
     // Kernel::Construct: an empty kernel (mip mapping on, default EXR settings).
     Kernel();
@@ -127,7 +128,10 @@ public:
     // The current scene, or null.
     Object* GetCurrentScene() const { return currentScene.Get(); }
     // The current scene, made as a new empty (unlisted) scene when there is none.
-    Object& EnsureCurrentScene();
+    Object& EnsureCurrentScene() override;
+    ObjectRef& GetCurrentSceneSlot() override { return currentScene; }
+    // The active environment, made a base environment when there is none.
+    Object& EnsureActiveEnvironment() override;
 
     // Releases the spare slots of every list, cleans every scene (bitmaps
     // unused: with removeUnusedBitmaps; model, surface and appearance proxies
@@ -136,8 +140,9 @@ public:
 
     // Log stream and registry, made in place when empty (a null sink, a
     // plain registry).
-    LogStream& GetLogStream();
-    ModuleRegistry& GetModuleRegistry();
+    LogStream& GetLogStream() override;
+    LogStream* PeekLogStream() override { return logStream.Get(); }
+    ModuleRegistry& GetModuleRegistry() override;
     // Makes the stream the kernel's and the process-wide log stream.
     void SetLogStream(Ref<LogStream> stream);
 
@@ -170,8 +175,8 @@ public:
     // Image files through the image handlers, in list order; true at the
     // first handler that succeeds. Paths are macro-expanded, except for the
     // two format tests.
-    bool WriteRgbImage(const String& path, const RgbPixelBuffer& image);
-    bool WriteRgbaImage(const String& path, const PixelImage<Rgba8Pixel>& image);
+    bool WriteRgbImage(const String& path, const RgbPixelBuffer& image) override;
+    bool WriteRgbaImage(const String& path, const PixelImage<Rgba8Pixel>& image) override;
     bool ReadImage(const String& path, RgbPixelBuffer& image);
     bool ReadRgbImage(const String& path, RgbPixelBuffer& image);
     bool ReadImageWithAlpha(const String& path, RgbPixelBuffer& colour, PixelImage<uint8_t>& alpha);
@@ -436,8 +441,6 @@ private:
     bool AddModule(KernelModuleList list, int32_t classIndex);
 };
 
-// Puts a new empty Scene (count word 6) into the slot when it is empty.
-void EnsureSceneInSlot(ObjectRef& slot);
 // Puts a new base Environment (count word 6) into the slot when it is empty.
 void EnsureEnvironment(ObjectRef& slot);
 // The environment class engines without a requirement get; empty at start.

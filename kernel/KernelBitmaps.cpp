@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "kernel/Kernel.h"
-#include "kernel/LogStream.h"
+#include "core/runtime/LogStream.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/Variant.h"
 

@@ -3,14 +3,14 @@
 // files, the film-file messages and the scene display handed to engines.
 
 #include "kernel/Kernel.h"
-#include "kernel/LogStream.h"
+#include "core/runtime/LogStream.h"
 #include "core/object/RayTracer.h"
 #include "scene/Scene.h"
-#include "session/Display.h"
-#include "session/Film.h"
-#include "session/Filter.h"
+#include "scene/Display.h"
+#include "core/object/Film.h"
+#include "core/object/Filter.h"
 #include "session/ImageHandler.h"
-#include "session/ImageObject.h"
+#include "scene/ImageObject.h"
 
 namespace mireo {
 

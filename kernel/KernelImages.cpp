@@ -1,7 +1,7 @@
 // Image files through the kernel's image handlers, asked in list order.
 
 #include "kernel/Kernel.h"
-#include "kernel/Modeller.h"
+#include "core/object/Modeller.h"
 #include "session/ImageHandler.h"
 
 namespace mireo {

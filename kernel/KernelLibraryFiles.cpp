@@ -4,8 +4,8 @@
 
 #include "kernel/Kernel.h"
 #include "kernel/KernelMessages.h"
-#include "kernel/KernelSettings.h"
-#include "kernel/LogStream.h"
+#include "core/runtime/KernelSettings.h"
+#include "core/runtime/LogStream.h"
 #include "scene/LibraryFolder.h"
 #include "scene/LibraryKernel.h"
 #include "scene/LibraryPackage.h"

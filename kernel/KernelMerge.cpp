@@ -7,7 +7,7 @@
 #include "kernel/MergeOptions.h"
 #include "scene/Scene.h"
 #include "scene/SceneMerge.h"
-#include "session/RenderSettings.h"
+#include "scene/RenderSettings.h"
 
 namespace mireo {
 

@@ -5,13 +5,13 @@
 
 #include "core/foundation/FileSystem.h"
 #include "kernel/Kernel.h"
-#include "kernel/KernelSettings.h"
-#include "kernel/LogStream.h"
+#include "core/runtime/KernelSettings.h"
+#include "core/runtime/LogStream.h"
 #include "kernel/ZipArchive.h"
 #include "core/object/Emittance.h"
 #include "core/object/MaterialObject.h"
 #include "core/object/MediumObject.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "scene/Light.h"
 #include "scene/Scene.h"
 

@@ -2,9 +2,9 @@
 // beside it, actions on the current scene and probes of module classes.
 
 #include "kernel/Kernel.h"
-#include "kernel/KernelSettings.h"
-#include "kernel/LogStream.h"
-#include "kernel/ModuleRegistry.h"
+#include "core/runtime/KernelSettings.h"
+#include "core/runtime/LogStream.h"
+#include "core/runtime/ModuleRegistry.h"
 #include "core/object/ParameterPath.h"
 #include "core/object/Variant.h"
 #include "scene/Scene.h"

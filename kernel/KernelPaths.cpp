@@ -4,7 +4,7 @@
 
 #include "core/foundation/FileSystem.h"
 #include "kernel/Kernel.h"
-#include "kernel/KernelSettings.h"
+#include "core/runtime/KernelSettings.h"
 #include "kernel/RepositoryList.h"
 
 namespace mireo {

@@ -1,9 +1,9 @@
 // Plug-in libraries: their module classes join the kernel's registry.
 
-#include "kernel/DynamicLibrary.h"
+#include "core/foundation/DynamicLibrary.h"
 #include "kernel/Kernel.h"
-#include "kernel/LogStream.h"
-#include "kernel/ModuleRegistry.h"
+#include "core/runtime/LogStream.h"
+#include "core/runtime/ModuleRegistry.h"
 
 namespace mireo {
 

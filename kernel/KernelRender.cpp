@@ -3,14 +3,14 @@
 
 #include "kernel/Kernel.h"
 #include "kernel/KernelFilm.h"
-#include "kernel/LogStream.h"
+#include "core/runtime/LogStream.h"
 #include "kernel/RenderStarter.h"
 #include "core/object/Camera.h"
 #include "core/object/RayTracer.h"
 #include "scene/Scene.h"
-#include "session/Film.h"
+#include "core/object/Film.h"
 #include "session/RenderBatch.h"
-#include "session/RenderSettings.h"
+#include "scene/RenderSettings.h"
 
 namespace mireo {
 

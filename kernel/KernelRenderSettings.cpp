@@ -1,16 +1,16 @@
 // Turning a scene's render settings into the parameters of the kernel's
 // engines, environment and estimators.
 
-#include "accel/Environment.h"
+#include "scene/Environment.h"
 #include "core/foundation/Thread.h"
 #include "kernel/Kernel.h"
-#include "kernel/KernelSettings.h"
-#include "kernel/ModuleRegistry.h"
+#include "core/runtime/KernelSettings.h"
+#include "core/runtime/ModuleRegistry.h"
 #include "kernel/SlotInitializers.h"
 #include "core/object/RayTracer.h"
 #include "core/object/Variant.h"
-#include "corvex/CorvexDeviceCounts.h"
-#include "session/RenderSettings.h"
+#include "engines/CorvexDeviceCounts.h"
+#include "scene/RenderSettings.h"
 
 namespace mireo {
 

@@ -3,10 +3,10 @@
 // the file's name.
 
 #include "kernel/Kernel.h"
-#include "kernel/Modeller.h"
+#include "core/object/Modeller.h"
 #include "core/object/ObjectStack.h"
 #include "scene/Scene.h"
-#include "session/RenderSettings.h"
+#include "scene/RenderSettings.h"
 
 namespace mireo {
 

@@ -5,8 +5,8 @@
 
 #include "core/foundation/Thread.h"
 #include "kernel/Kernel.h"
-#include "kernel/LogStream.h"
-#include "kernel/ModuleRegistry.h"
+#include "core/runtime/LogStream.h"
+#include "core/runtime/ModuleRegistry.h"
 #include "core/object/RayTracer.h"
 #include "core/object/Variant.h"
 

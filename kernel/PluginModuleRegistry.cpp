@@ -1,7 +1,7 @@
-#include "kernel/PluginModuleRegistry.h"
+#include "core/runtime/PluginModuleRegistry.h"
 
-#include "kernel/DynamicLibrary.h"
-#include "kernel/PluginTextureFunctions.h"
+#include "core/foundation/DynamicLibrary.h"
+#include "core/runtime/PluginTextureFunctions.h"
 
 namespace mireo {
 

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "kernel/ModuleRegistry.h"
+#include "core/runtime/ModuleRegistry.h"
 
 namespace mireo {
 

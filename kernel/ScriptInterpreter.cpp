@@ -4,10 +4,10 @@
 #include <ctime>
 
 #include "core/foundation/FileSystem.h"
-#include "kernel/DynamicLibrary.h"
+#include "core/foundation/DynamicLibrary.h"
 #include "kernel/Kernel.h"
-#include "kernel/LogStream.h"
-#include "kernel/ModuleRegistry.h"
+#include "core/runtime/LogStream.h"
+#include "core/runtime/ModuleRegistry.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/Variant.h"
 

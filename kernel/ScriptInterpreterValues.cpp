@@ -11,7 +11,7 @@
 #include "core/object/Frame.h"
 #include "core/object/Matrix.h"
 #include "core/object/Variant.h"
-#include "shading/SpectralCurve.h"
+#include "core/object/SpectralCurve.h"
 
 namespace mireo {
 

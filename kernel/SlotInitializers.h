@@ -1,7 +1,7 @@
 #pragma once
 // Fillers of empty reference slots: an empty slot receives a new bare object
 // of the slot's kind (count word 6); a filled slot is left untouched.
-// EnsureSceneInSlot is declared with the kernel.
+// EnsureSceneInSlot is declared with the scene.
 
 #include "core/object/ObjectRef.h"
 #include "engines/DirectLightEstimator.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/foundation/FileSystem.h"
-#include "kernel/KernelSettings.h"
+#include "core/runtime/KernelSettings.h"
 
 namespace mireo {
 

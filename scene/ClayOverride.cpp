@@ -2,8 +2,8 @@
 
 
 #include "core/object/MaterialObject.h"
-#include "scene/Appearance.h"
-#include "shading/BSDF.h"
+#include "core/object/Appearance.h"
+#include "core/object/BSDF.h"
 
 namespace mireo {
 

@@ -8,8 +8,8 @@
 #include "core/object/Emittance.h"
 #include "core/object/Emitter.h"
 #include "core/object/Ref.h"
-#include "shading/ShadingPoint.h"
-#include "shading/TextureEvaluator.h"
+#include "core/object/ShadingPoint.h"
+#include "core/object/TextureEvaluator.h"
 
 namespace mireo {
 

@@ -8,7 +8,7 @@
 
 #include "core/foundation/Array.h"
 #include "core/object/BlockPool.h"
-#include "shading/Shape.h"
+#include "core/object/Shape.h"
 
 namespace mireo {
 

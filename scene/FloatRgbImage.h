@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "shading/PixelImage.h"
+#include "core/object/PixelImage.h"
 
 namespace mireo {
 

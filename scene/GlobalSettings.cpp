@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/object/Appearance.h"
 #include "core/object/MediumObject.h"
-#include "scene/Appearance.h"
 
 namespace mireo {
 

@@ -3,7 +3,7 @@
 #include "core/foundation/Spectrum.h"
 #include "scene/FloatRgbImage.h"
 #include "scene/GlobalSettings.h"
-#include "shading/BitmapEntry.h"
+#include "core/object/BitmapEntry.h"
 
 namespace mireo {
 

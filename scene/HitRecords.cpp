@@ -1,12 +1,12 @@
 #include "scene/HitRecords.h"
 
-#include "accel/Environment.h"
+#include "scene/Environment.h"
 #include "core/object/AcceptanceModifier.h"
 #include "core/object/MediumObject.h"
 #include "core/object/Model.h"
 #include "core/object/ShapeModifier.h"
 #include "core/object/Surface.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 
 namespace mireo {
 

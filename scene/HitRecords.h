@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "accel/GatheredModelEntry.h"
+#include "core/object/GatheredModelEntry.h"
 #include "core/foundation/Array.h"
-#include "accel/IntersectionRecord.h"
+#include "core/object/IntersectionRecord.h"
 
 namespace mireo {
 

@@ -3,7 +3,7 @@
 // licence a package built from the folder carries, and its preview picture.
 
 #include "core/foundation/String.h"
-#include "shading/PixelImage.h"
+#include "core/object/PixelImage.h"
 
 namespace mireo {
 

@@ -4,7 +4,7 @@
 // message is written and no preview picture is loaded.
 
 #include "core/foundation/String.h"
-#include "shading/PixelImage.h"
+#include "core/object/PixelImage.h"
 
 namespace mireo {
 

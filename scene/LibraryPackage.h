@@ -18,7 +18,7 @@
 
 #include "core/foundation/Array.h"
 #include "core/foundation/String.h"
-#include "shading/PixelImage.h"
+#include "core/object/PixelImage.h"
 
 namespace mireo {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "core/object/SpectralCurve.h"
 #include "core/foundation/Spectrum.h"
-#include "shading/SpectralCurve.h"
 
 namespace mireo {
 

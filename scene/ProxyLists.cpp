@@ -7,7 +7,7 @@
 
 #include "core/object/Model.h"
 #include "core/object/Surface.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "scene/Scene.h"
 
 namespace mireo {

@@ -8,7 +8,7 @@
 #include "core/object/Model.h"
 #include "core/object/ParameterPath.h"
 #include "core/object/Surface.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "scene/Light.h"
 #include "scene/SceneReferences.h"
 
@@ -491,6 +491,13 @@ GlobalSettings& Scene::EnsureGlobalSettings()
         globalSettings.InitNew(new GlobalSettings());
     }
     return static_cast<GlobalSettings&>(*globalSettings);
+}
+
+void EnsureSceneInSlot(ObjectRef& slot)
+{
+    if (!slot) {
+        slot.InitNew(new Scene());
+    }
 }
 
 }  // namespace mireo

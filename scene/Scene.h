@@ -18,15 +18,15 @@
 #include "scene/ClayOverride.h"
 #include "scene/GlobalSettings.h"
 #include "scene/IntervalList.h"
-#include "scene/SceneModelLists.h"
-#include "session/Display.h"
-#include "session/RenderSettings.h"
+#include "core/object/SceneModelLists.h"
+#include "scene/Display.h"
+#include "scene/RenderSettings.h"
 
 namespace mireo {
 
 class Camera;
 class Environment;
-class Kernel;
+class KernelServices;
 class Light;
 class Scene;
 
@@ -155,7 +155,7 @@ public:
     }
     // Runs the sun generator with the location, date and time of the Global
     // Settings; without allowCreate no sun light is made when there is none.
-    virtual bool GenerateSunFromSettings(Kernel& kernel, const String& sunName, int32_t mode, bool option,
+    virtual bool GenerateSunFromSettings(KernelServices& kernel, const String& sunName, int32_t mode, bool option,
                                          bool allowCreate)
     {
         return sunFromSettings != nullptr &&
@@ -333,7 +333,7 @@ public:
     // Preparation for rendering.
     // Prepares what the change mask names (null: everything) and lets the
     // environment gather the models and lights; answers the build result.
-    bool PrepareEnvironment(Kernel* kernel, Camera* camera, Environment& environment, uint8_t option1,
+    bool PrepareEnvironment(KernelServices* kernel, Camera* camera, Environment& environment, uint8_t option1,
                             uint8_t option2, float time, uint32_t renderFlags, uint8_t option3,
                             uint32_t* changeMask);
     void PrepareAppearances(float time, uint32_t renderFlags);
@@ -372,7 +372,7 @@ public:
     // Sun generator (scene-layer code).
     // The sun generator over the Global Settings' place, date and time (a
     // scene without them reads the shared default); answers 1 or 0.
-    int32_t GenerateSunFromSettings(Kernel* kernel, const String& name, bool reposition, bool fromLocation,
+    int32_t GenerateSunFromSettings(KernelServices* kernel, const String& name, bool reposition, bool fromLocation,
                                     bool createIfMissing);
     // The first enabled sun light in depth-first order, else the first sun
     // light, else null; borrowed.
@@ -384,10 +384,10 @@ public:
     void SetSkySunDirection(const float direction[3]);
     // Sets the animation time, moves the time of day when the sky animation
     // is on, then (with a kernel) regenerates the sun.
-    void SetCurrentFrame(uint32_t frame, Kernel* kernel);
+    void SetCurrentFrame(uint32_t frame, KernelServices* kernel);
     // Installs the two entries below (linking the sun code also does).
     static void InstallSunOperations();
-    static inline int32_t (*sunFromSettings)(Scene& scene, Kernel* kernel, const String& name, bool reposition,
+    static inline int32_t (*sunFromSettings)(Scene& scene, KernelServices* kernel, const String& name, bool reposition,
                                              bool fromLocation, bool createIfMissing) = nullptr;
     static inline Object* (*findSun)(Scene& scene) = nullptr;
 
@@ -486,5 +486,8 @@ template <>
 struct SharedDefaultOf<Scene> {
     static Scene& Get() { return SharedDefaultScene(); }
 };
+
+// Puts a new empty Scene (count word 6) into the slot when it is empty.
+void EnsureSceneInSlot(ObjectRef& slot);
 
 }  // namespace mireo

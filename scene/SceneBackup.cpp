@@ -3,7 +3,7 @@
 #include "core/object/Camera.h"
 #include "core/object/Model.h"
 #include "core/object/Surface.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "scene/GlobalSettings.h"
 #include "scene/Light.h"
 #include "scene/Scene.h"

@@ -6,7 +6,6 @@
 #include <tuple>
 #include <utility>
 
-#include "kernel/Kernel.h"
 #include "core/object/Camera.h"
 #include "core/object/Model.h"
 #include "core/object/Surface.h"

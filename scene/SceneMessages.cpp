@@ -4,14 +4,14 @@
 
 #include <cstring>
 
-#include "kernel/ModuleRegistry.h"
+#include "core/runtime/ModuleRegistry.h"
 #include "core/object/Camera.h"
 #include "core/object/Model.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/ParameterPath.h"
 #include "core/object/Surface.h"
 #include "core/object/Variant.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "scene/Light.h"
 #include "scene/Scene.h"
 #include "scene/SceneGrouping.h"

@@ -9,11 +9,11 @@
 #include "core/object/Plane.h"
 #include "core/object/Surface.h"
 #include "core/object/Variant.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "scene/Light.h"
 #include "scene/Scene.h"
 #include "scene/SceneReferences.h"
-#include "shading/Shape.h"
+#include "core/object/Shape.h"
 
 namespace mireo {
 

@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "accel/Environment.h"
+#include "scene/Environment.h"
 #include "core/object/Camera.h"
 #include "core/object/Emittance.h"
 #include "core/object/MaterialObject.h"
@@ -12,13 +12,13 @@
 #include "core/object/Model.h"
 #include "core/object/ShapeModifier.h"
 #include "core/object/Surface.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "core/object/Emitter.h"
 #include "scene/Light.h"
 #include "scene/Scene.h"
 #include "scene/SceneReferences.h"
-#include "shading/BSDF.h"
-#include "shading/Shape.h"
+#include "core/object/BSDF.h"
+#include "core/object/Shape.h"
 
 namespace mireo {
 
@@ -197,7 +197,7 @@ void GlobalSettings::PrepareForRender()
     }
 }
 
-bool Scene::PrepareEnvironment(Kernel* kernel, Camera* camera, Environment& environment, uint8_t option1,
+bool Scene::PrepareEnvironment(KernelServices* kernel, Camera* camera, Environment& environment, uint8_t option1,
                                uint8_t option2, float renderTime, uint32_t renderFlags, uint8_t option3,
                                uint32_t* changeMask)
 {

@@ -3,13 +3,13 @@
 
 #include "scene/SceneQueries.h"
 
-#include "accel/Environment.h"
+#include "scene/Environment.h"
 #include "core/object/Camera.h"
 #include "core/object/Emittance.h"
 #include "core/object/MaterialObject.h"
 #include "core/object/MediumObject.h"
 #include "core/object/Model.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "scene/Light.h"
 #include "scene/Scene.h"
 #include "scene/SkySettings.h"

@@ -13,7 +13,7 @@ namespace mireo {
 
 namespace {
 
-int32_t SunFromSettings(Scene& scene, Kernel* kernel, const String& name, bool reposition, bool fromLocation,
+int32_t SunFromSettings(Scene& scene, KernelServices* kernel, const String& name, bool reposition, bool fromLocation,
                         bool createIfMissing)
 {
     return scene.GenerateSunFromSettings(kernel, name, reposition, fromLocation, createIfMissing);
@@ -38,7 +38,7 @@ Light* Scene::GetSun()
     return sun != nullptr ? sun : FindSunLight(lights, true);
 }
 
-int32_t Scene::GenerateSunFromSettings(Kernel* kernel, const String& name, bool reposition, bool fromLocation,
+int32_t Scene::GenerateSunFromSettings(KernelServices* kernel, const String& name, bool reposition, bool fromLocation,
                                        bool createIfMissing)
 {
     const GlobalSettings& settings = OrDefault<GlobalSettings>(globalSettings);
@@ -73,7 +73,7 @@ void Scene::SetSkySunDirection(const float direction[3])
     settings.physicalSky.SetSunDirection(local);
 }
 
-void Scene::SetCurrentFrame(uint32_t frame, Kernel* kernel)
+void Scene::SetCurrentFrame(uint32_t frame, KernelServices* kernel)
 {
     time = float(frame);
     if (skyEnable == 0) {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shading/Shape.h"
+#include "core/object/Shape.h"
 
 namespace mireo {
 

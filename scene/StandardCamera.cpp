@@ -8,7 +8,7 @@
 #include <sstream>
 #include <xmmintrin.h>
 
-#include "kernel/MersenneTwister.h"
+#include "core/runtime/MersenneTwister.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/PositionModifier.h"
 #include "core/object/SharedNullObjects.h"

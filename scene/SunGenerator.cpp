@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "kernel/Kernel.h"
-#include "kernel/LogStream.h"
-#include "kernel/ModuleRegistry.h"
+#include "core/runtime/KernelServices.h"
+#include "core/runtime/LogStream.h"
+#include "core/runtime/ModuleRegistry.h"
 #include "core/object/Emittance.h"
 #include "core/object/Frame.h"
 #include "core/object/StaticDefault.h"
@@ -13,7 +13,7 @@
 #include "scene/Light.h"
 #include "scene/Scene.h"
 #include "scene/SunPositionInput.h"
-#include "shading/SpectralCurve.h"
+#include "core/object/SpectralCurve.h"
 
 namespace mireo {
 
@@ -42,7 +42,7 @@ void WritePositionLine(LogStream& log, const Frame& r)
 
 // Creates the sun light with an "Omni Light" emittance and appends it to
 // "./Lights/"; null (after the log line) when that is not possible.
-Light* CreateSunLight(Scene& scene, Kernel& kernel, const char* name)
+Light* CreateSunLight(Scene& scene, KernelServices& kernel, const char* name)
 {
     ModuleRegistry& registry = kernel.GetModuleRegistry();
     const int32_t index = registry.FindClass(String("Omni Light"), kKindEmittance);
@@ -78,7 +78,7 @@ Emittance& EnsureNullEmittance(Light& sun)
 
 // Gives the sun the colour and power of sunlight for the sky's sun angles.
 // Without a "Constant Spectrum Texture" class nothing changes.
-void ColorSun(Light& sun, const GlobalSettings& sky, Kernel& kernel)
+void ColorSun(Light& sun, const GlobalSettings& sky, KernelServices& kernel)
 {
     ModuleRegistry& registry = kernel.GetModuleRegistry();
     const int32_t index = registry.FindClass(String("Constant Spectrum Texture"), kKindTexture);
@@ -132,7 +132,7 @@ Light* FindSunLight(const ObjectRefArray& lights, bool acceptDisabled)
     return nullptr;
 }
 
-int32_t GenerateSun(Scene& scene, Kernel* kernel, float longitude, float latitude, int32_t timeZone, int32_t year,
+int32_t GenerateSun(Scene& scene, KernelServices* kernel, float longitude, float latitude, int32_t timeZone, int32_t year,
                     int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second, const char* name,
                     bool reposition, bool fromLocation, bool createIfMissing)
 {

@@ -11,7 +11,7 @@
 
 namespace mireo {
 
-class Kernel;
+class KernelServices;
 class Light;
 class Scene;
 
@@ -24,7 +24,7 @@ Light* FindSunLight(const ObjectRefArray& lights, bool acceptDisabled);
 
 // Answers 1 on success, 0 on failure. A null kernel logs nothing, creates
 // no light and leaves the sun's colour alone.
-int32_t GenerateSun(Scene& scene, Kernel* kernel, float longitude, float latitude, int32_t timeZone, int32_t year,
+int32_t GenerateSun(Scene& scene, KernelServices* kernel, float longitude, float latitude, int32_t timeZone, int32_t year,
                     int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second, const char* name,
                     bool reposition, bool fromLocation, bool createIfMissing);
 

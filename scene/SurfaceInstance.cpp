@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <new>
 
-#include "kernel/Kernel.h"
-#include "kernel/LogStream.h"
+#include "core/runtime/KernelServices.h"
+#include "core/runtime/LogStream.h"
 #include "core/object/Matrix.h"
 #include "core/object/Variant.h"
 #include "scene/Scene.h"
@@ -143,7 +143,7 @@ String SurfaceInstance::GetName() const
 
 void SurfaceInstance::SetName(const String& name)
 {
-    Kernel* kernel = dynamic_cast<Kernel*>(instanceKernel);
+    KernelServices* kernel = dynamic_cast<KernelServices*>(instanceKernel);
     if (kernel == nullptr) {
         target = ObjectRef();
         return;

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "kernel/LightTemplate.h"
-#include "kernel/TemplateHandle.h"
+#include "core/runtime/LightTemplate.h"
+#include "core/runtime/TemplateHandle.h"
 #include "core/object/Emittance.h"
 #include "scene/TemplateLightEmitter.h"
 #include "shading/TemplateComponentList.h"

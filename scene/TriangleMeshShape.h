@@ -18,8 +18,8 @@
 #include "scene/EdgeTree.h"
 #include "scene/MeshAttachment.h"
 #include "scene/MeshEdge.h"
-#include "scene/MeshLists.h"
-#include "shading/Shape.h"
+#include "core/object/MeshLists.h"
+#include "core/object/Shape.h"
 
 namespace mireo {
 

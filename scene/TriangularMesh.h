@@ -11,7 +11,7 @@
 
 #include "core/foundation/Mutex.h"
 #include "core/object/Surface.h"
-#include "scene/MeshLists.h"
+#include "core/object/MeshLists.h"
 #include "scene/TriangleMeshShape.h"
 
 namespace mireo {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "kernel/Kernel.h"
-#include "kernel/LogStream.h"
+#include "core/runtime/KernelServices.h"
+#include "core/runtime/LogStream.h"
 #include "scene/TriangularMesh.h"
 
 namespace mireo {
@@ -15,7 +15,7 @@ namespace {
 // The kernel's log (a null sink when it has none); null without a kernel.
 LogStream* WarningLog()
 {
-    Kernel* kernel = dynamic_cast<Kernel*>(TriangularMesh::GetKernel());
+    KernelServices* kernel = dynamic_cast<KernelServices*>(TriangularMesh::GetKernel());
     return kernel != nullptr ? &kernel->GetLogStream() : nullptr;
 }
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "core/foundation/Array.h"
-#include "scene/MeshLists.h"
+#include "core/object/MeshLists.h"
 
 namespace mireo {
 

@@ -1,4 +1,4 @@
-#include "session/ChannelStorage.h"
+#include "core/object/ChannelStorage.h"
 
 #include <cstring>
 #include <new>

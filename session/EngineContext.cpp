@@ -3,23 +3,24 @@
 #include <cmath>
 #include <typeinfo>
 
-#include "accel/Environment.h"
+#include "scene/Environment.h"
 #include "core/object/Camera.h"
-#include "accel/IntersectionRecord.h"
-#include "kernel/Kernel.h"
-#include "kernel/LogStream.h"
+#include "core/object/IntersectionRecord.h"
+#include "core/runtime/KernelServices.h"
+#include "core/runtime/ModuleRegistry.h"
+#include "core/runtime/LogStream.h"
 #include "scene/Scene.h"
-#include "session/Display.h"
-#include "shading/RaySegment.h"
+#include "scene/Display.h"
+#include "core/object/RaySegment.h"
 
 namespace mireo {
 
 namespace {
 
-Kernel* KernelIn(const ObjectRef& slot)
+KernelServices* KernelIn(const ObjectRef& slot)
 {
     Object* object = slot.Get();
-    return object != nullptr && object->GetKind() == KindKernel ? static_cast<Kernel*>(object) : nullptr;
+    return object != nullptr && object->GetKind() == KindKernel ? dynamic_cast<KernelServices*>(object) : nullptr;
 }
 
 Scene* SceneIn(const ObjectRef& slot)
@@ -30,7 +31,7 @@ Scene* SceneIn(const ObjectRef& slot)
 
 // The own kernel's current scene, made when missing; null without a kernel
 // or for a current scene of another kind.
-Scene* CurrentScene(Kernel* kernel)
+Scene* CurrentScene(KernelServices* kernel)
 {
     if (kernel == nullptr) {
         return nullptr;
@@ -41,17 +42,20 @@ Scene* CurrentScene(Kernel* kernel)
 
 }  // namespace
 
-Kernel* EngineContext::GetKernel() const
+KernelServices* EngineContext::GetKernel() const
 {
     return job ? KernelIn(job->kernel) : kernel;
 }
 
 LogStream& EngineContext::GetLogStream()
 {
-    Kernel* target = kernel;
+    KernelServices* target = kernel;
     if (job) {
         if (!job->kernel) {
-            job->kernel.InitNew(new Kernel());
+            Object* made = ModuleRegistry::CreateCoreObject(ModuleRegistry::kKernelCoreIndex);
+            if (made != nullptr) {
+                job->kernel.InitNew(made);
+            }
         }
         target = KernelIn(job->kernel);
     }
@@ -63,8 +67,9 @@ LogStream& EngineContext::PeekLogStream()
     if (!job) {
         return kernel != nullptr ? kernel->GetLogStream() : SharedNullLogStream();
     }
-    const Kernel* target = KernelIn(job->kernel);
-    return target != nullptr && target->logStream ? *target->logStream : SharedNullLogStream();
+    KernelServices* target = KernelIn(job->kernel);
+    LogStream* stream = target != nullptr ? target->PeekLogStream() : nullptr;
+    return stream != nullptr ? *stream : SharedNullLogStream();
 }
 
 ObjectRef* EngineContext::GetSceneSlot()
@@ -72,7 +77,7 @@ ObjectRef* EngineContext::GetSceneSlot()
     if (job) {
         return &job->scene;
     }
-    return kernel != nullptr ? &kernel->currentScene : nullptr;
+    return kernel != nullptr ? &kernel->GetCurrentSceneSlot() : nullptr;
 }
 
 ObjectRef* EngineContext::GetCameraSlot()
@@ -192,7 +197,7 @@ void EngineContext::SetJobRunning(uint8_t flag)
 void EngineContext::PrepareJobForScene(ObjectRef* sceneSlot)
 {
     RenderJob& target = EnsureJob();
-    target.kernel.Assign(kernel);
+    target.kernel.Assign(dynamic_cast<Object*>(kernel));
     Object* sceneObject = sceneSlot != nullptr ? sceneSlot->Get() : nullptr;
     target.scene.Assign(sceneObject);
     const Scene* scene = sceneObject != nullptr && sceneObject->GetKind() == KindScene
@@ -225,10 +230,10 @@ void EngineContext::PrepareJobForScene(ObjectRef* sceneSlot)
     target.ResetRunBytes();
 }
 
-void EngineContext::BindToKernel(Kernel* ownKernel)
+void EngineContext::BindToKernel(KernelServices* ownKernel)
 {
     kernel = ownKernel;
-    PrepareJobForScene(ownKernel != nullptr ? &ownKernel->currentScene : nullptr);
+    PrepareJobForScene(ownKernel != nullptr ? &ownKernel->GetCurrentSceneSlot() : nullptr);
 }
 
 void EngineContext::DetachJob(bool keep)
@@ -359,12 +364,11 @@ bool EngineContext::ApplyAutoFocus(float time)
     ray.unbounded = 1;
     IntersectionRecord hit;
 
-    Kernel* target = GetKernel();
+    KernelServices* target = GetKernel();
     if (target == nullptr) {
         return false;
     }
-    EnsureEnvironment(target->activeEnvironment);
-    Object& slotted = *target->activeEnvironment;
+    Object& slotted = target->EnsureActiveEnvironment();
     if (slotted.GetKind() != KindEnvironment) {
         return false;
     }

@@ -14,7 +14,7 @@
 
 namespace mireo {
 
-class Kernel;
+class KernelServices;
 class LogStream;
 
 // A world point an engine projects onto the film: its position, its time
@@ -39,12 +39,12 @@ struct ProjectionSection {
 class EngineContext {
 public:
     EngineContext() = default;
-    explicit EngineContext(Kernel* ownKernel) : kernel(ownKernel) {}
+    explicit EngineContext(KernelServices* ownKernel) : kernel(ownKernel) {}
     virtual ~EngineContext() = default;
 
     // The job's kernel when there is a job (null when the job has none),
     // else the own kernel.
-    Kernel* GetKernel() const;
+    KernelServices* GetKernel() const;
     // The log of the job's kernel (a kernel is made in a job without one)
     // or of the own kernel; a kernel without a log gets a silent one. The
     // null stream without a job and without a kernel.
@@ -85,7 +85,7 @@ public:
     // display and a clone of its active camera; the per-job objects made or
     // reset and the run bytes of a new render.
     void PrepareJobForScene(ObjectRef* sceneSlot);
-    void BindToKernel(Kernel* ownKernel);
+    void BindToKernel(KernelServices* ownKernel);
     // Drops the job. With keep the context gets a fresh job that shares the
     // old one's part states, progress and network records.
     void DetachJob(bool keep);
@@ -110,7 +110,7 @@ public:
     bool ApplyAutoFocus(float time);
 
     Ref<RenderJob> job;
-    Kernel* kernel = nullptr;
+    KernelServices* kernel = nullptr;
 
 private:
     RenderJob& EnsureJob();

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "session/FilmChannel.h"
-#include "session/FilmColorSpace.h"
-#include "session/SplatBatch.h"
+#include "core/object/FilmChannel.h"
+#include "core/object/FilmColorSpace.h"
+#include "core/object/SplatBatch.h"
 
 namespace mireo {
 

@@ -8,8 +8,8 @@
 #include <ctime>
 
 #include "core/foundation/FileSystem.h"
-#include "session/Film.h"
-#include "session/FilmColorSpace.h"
+#include "core/object/Film.h"
+#include "core/object/FilmColorSpace.h"
 
 namespace mireo {
 

@@ -8,8 +8,8 @@
 #include "core/object/Object.h"
 #include "core/object/Ref.h"
 #include "core/object/StaticDefault.h"
-#include "session/ImageObject.h"
-#include "shading/PixelImage.h"
+#include "scene/ImageObject.h"
+#include "core/object/PixelImage.h"
 
 namespace mireo {
 

@@ -1,6 +1,6 @@
 #include "session/PartStatusMap.h"
 
-#include "session/Film.h"
+#include "core/object/Film.h"
 
 namespace mireo {
 

@@ -1,4 +1,4 @@
-#include "session/RadicalInverse.h"
+#include "core/foundation/RadicalInverse.h"
 
 namespace mireo {
 

@@ -5,7 +5,7 @@
 // its stack, a background render task embedded).
 
 #include "core/foundation/String.h"
-#include "session/RenderSettings.h"
+#include "scene/RenderSettings.h"
 
 namespace mireo {
 

@@ -1,8 +1,8 @@
-#include "session/SplatBatch.h"
+#include "core/object/SplatBatch.h"
 
 #include <algorithm>
 
-#include "session/Film.h"
+#include "core/object/Film.h"
 
 namespace mireo {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shading/BSDF.h"
+#include "core/object/BSDF.h"
 
 namespace mireo {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "core/object/Ref.h"
-#include "shading/BSDF.h"
+#include "core/object/BSDF.h"
 #include "shading/BasicCoatBSDF.h"
-#include "shading/TextureEvaluator.h"
+#include "core/object/TextureEvaluator.h"
 
 namespace mireo {
 

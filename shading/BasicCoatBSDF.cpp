@@ -6,7 +6,7 @@
 
 #include "core/object/MaterialObject.h"
 #include "core/object/Variant.h"
-#include "shading/ShadingPoint.h"
+#include "core/object/ShadingPoint.h"
 
 namespace mireo {
 

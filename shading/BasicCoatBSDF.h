@@ -14,8 +14,8 @@
 #include "core/foundation/Spectrum.h"
 #include "core/object/Ref.h"
 #include "shading/BsdfWithReference.h"
-#include "shading/SpectralCurve.h"
-#include "shading/TextureEvaluator.h"
+#include "core/object/SpectralCurve.h"
+#include "core/object/TextureEvaluator.h"
 
 namespace mireo {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <new>
 
-#include "shading/ShadingPoint.h"
+#include "core/object/ShadingPoint.h"
 #include "shading/TexelTaps.h"
-#include "shading/TextureCoordinates.h"
+#include "core/object/TextureCoordinates.h"
 #include "shading/TextureSettings.h"
 
 namespace mireo {

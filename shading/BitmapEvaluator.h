@@ -8,10 +8,10 @@
 
 #include "core/object/PlainRefCounted.h"
 #include "core/object/Ref.h"
+#include "core/object/BitmapEntry.h"
+#include "core/object/TextureEvaluator.h"
 #include "core/object/TextureProjection.h"
-#include "shading/BitmapEntry.h"
 #include "shading/TextureAdjustments.h"
-#include "shading/TextureEvaluator.h"
 
 namespace mireo {
 

@@ -3,8 +3,8 @@
 // normal-map evaluator, released with the BSDF.
 
 #include "core/object/Ref.h"
-#include "shading/BSDF.h"
-#include "shading/TextureEvaluator.h"
+#include "core/object/BSDF.h"
+#include "core/object/TextureEvaluator.h"
 
 namespace mireo {
 

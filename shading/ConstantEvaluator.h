@@ -8,8 +8,8 @@
 #include <new>
 
 #include "core/foundation/Spectrum.h"
-#include "shading/SpectralFunction.h"
-#include "shading/TextureEvaluator.h"
+#include "core/object/TextureEvaluator.h"
+#include "core/object/SpectralFunction.h"
 #include "shading/TextureSettings.h"
 
 namespace mireo {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shading/PixelImage.h"
+#include "core/object/PixelImage.h"
 
 namespace mireo {
 

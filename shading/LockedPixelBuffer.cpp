@@ -1,10 +1,10 @@
-#include "shading/LockedPixelBuffer.h"
+#include "core/object/LockedPixelBuffer.h"
 
 #include <cmath>
 #include <memory>
 #include <new>
 
-#include "shading/GammaDecodeTable.h"
+#include "core/object/GammaDecodeTable.h"
 #include "shading/TexelTaps.h"
 
 namespace mireo {

@@ -2,7 +2,7 @@
 // A material library (kind 31, "Material Librarian") with a bitmap list of
 // its own; the kernel keeps them in its Libraries list.
 
-#include "kernel/BitmapList.h"
+#include "core/runtime/BitmapList.h"
 #include "core/object/Object.h"
 
 namespace mireo {

@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "core/object/TextureProjection.h"
+#include "core/object/TextureCoordinates.h"
+#include "core/object/TextureEvaluator.h"
 #include "shading/TextureAdjustments.h"
-#include "shading/TextureCoordinates.h"
-#include "shading/TextureEvaluator.h"
 
 namespace mireo {
 

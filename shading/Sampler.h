@@ -3,7 +3,7 @@
 // one per render worker. The base draws from the process-wide generator;
 // samplers of their own generator replace NextValue and keep Next2D.
 
-#include "kernel/MersenneTwister.h"
+#include "core/runtime/MersenneTwister.h"
 #include "core/object/RefCounted.h"
 
 namespace mireo {

@@ -1,11 +1,12 @@
-#include "shading/ShadingPoint.h"
+#include "core/object/ShadingPoint.h"
 
+#include "core/runtime/PluginTextureFunctions.h"
+#include "core/object/TextureProjection.h"
 #include <cmath>
 
-#include "kernel/PluginTextureFunctions.h"
 #include "shading/CameraProjector.h"
-#include "shading/Shape.h"
-#include "shading/TextureCoordinates.h"
+#include "core/object/Shape.h"
+#include "core/object/TextureCoordinates.h"
 
 namespace mireo {
 

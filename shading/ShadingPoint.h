@@ -10,7 +10,7 @@
 
 #include "core/object/Frame.h"
 #include "core/object/TextureProjection.h"
-#include "shading/SurfaceParameters.h"
+#include "core/object/SurfaceParameters.h"
 
 namespace mireo {
 

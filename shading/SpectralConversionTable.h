@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "shading/SpectralFunction.h"
+#include "core/object/SpectralFunction.h"
 
 namespace mireo {
 

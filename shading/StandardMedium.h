@@ -7,7 +7,7 @@
 
 #include "core/object/MediumObject.h"
 #include "shading/MediumDescription.h"
-#include "shading/SpectralCurve.h"
+#include "core/object/SpectralCurve.h"
 
 namespace mireo {
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <new>
 
-#include "kernel/ComponentTemplate.h"
-#include "kernel/TemplateHandle.h"
+#include "core/runtime/ComponentTemplate.h"
+#include "core/runtime/TemplateHandle.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/ParameterPath.h"
 #include "core/object/TextureObject.h"
-#include "engines/LinkerCommands.h"
+#include "shading/LinkerCommands.h"
 #include "shading/TemplateParameters.h"
 
 namespace mireo {

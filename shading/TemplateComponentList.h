@@ -10,7 +10,7 @@
 #include "core/foundation/String.h"
 #include "core/object/ObjectRef.h"
 #include "core/object/Ref.h"
-#include "shading/TextureEvaluator.h"
+#include "core/object/TextureEvaluator.h"
 
 namespace mireo {
 

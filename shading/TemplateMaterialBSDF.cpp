@@ -3,7 +3,8 @@
 #include <new>
 
 #include "core/foundation/Spectrum.h"
-#include "shading/RayState.h"
+#include "core/object/BsdfQuery.h"
+#include "core/object/RayState.h"
 
 namespace mireo {
 

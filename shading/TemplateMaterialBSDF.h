@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "kernel/MaterialTemplate.h"
-#include "kernel/TemplateHandle.h"
-#include "shading/BSDF.h"
+#include "core/runtime/MaterialTemplate.h"
+#include "core/runtime/TemplateHandle.h"
+#include "core/object/BSDF.h"
 #include "shading/TemplateComponentList.h"
 
 namespace mireo {

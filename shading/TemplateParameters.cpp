@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "kernel/ModuleTemplate.h"
-#include "kernel/TemplateHandle.h"
+#include "core/runtime/ModuleTemplate.h"
+#include "core/runtime/TemplateHandle.h"
 #include "core/object/Matrix.h"
 #include "core/object/Variant.h"
 

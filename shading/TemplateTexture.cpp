@@ -3,7 +3,7 @@
 #include <new>
 
 #include "core/object/Variant.h"
-#include "shading/ShadingPoint.h"
+#include "core/object/ShadingPoint.h"
 #include "shading/TemplateParameters.h"
 
 namespace mireo {

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "shading/ShadingPoint.h"
+#include "core/object/ShadingPoint.h"
 
 namespace mireo {
 

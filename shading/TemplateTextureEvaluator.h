@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "kernel/TemplateHandle.h"
-#include "kernel/TextureTemplate.h"
+#include "core/runtime/TemplateHandle.h"
+#include "core/runtime/TextureTemplate.h"
 #include "shading/ProceduralEvaluator.h"
 
 namespace mireo {

@@ -1,4 +1,4 @@
-#include "shading/TextureCoordinates.h"
+#include "core/object/TextureCoordinates.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
-#include "shading/TextureEvaluator.h"
+#include "core/object/TextureEvaluator.h"
 
-#include "shading/ShadingPoint.h"
+#include "core/object/ShadingPoint.h"
 
 namespace mireo {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shading/SpectralFunction.h"
+#include "core/object/SpectralFunction.h"
 
 namespace mireo {
 

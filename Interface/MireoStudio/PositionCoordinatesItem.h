@@ -5,7 +5,7 @@
 
 #include "Interface/MireoStudio/CoordinateField.h"
 #include "Interface/MireoStudio/ViewportController.h"
-#include "kernel/EditRecord.h"
+#include "scene/EditRecord.h"
 #include "core/object/ViewportItem.h"
 
 namespace mireo {

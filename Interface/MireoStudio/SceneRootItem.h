@@ -2,7 +2,7 @@
 // The root of the main view's item tree. It holds the undo and redo lists
 // of the view's edits.
 
-#include "kernel/EditRecord.h"
+#include "scene/EditRecord.h"
 #include "core/object/ViewportItem.h"
 
 namespace mireo {

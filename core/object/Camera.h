@@ -9,7 +9,7 @@
 #include "core/object/Frame.h"
 #include "core/object/Object.h"
 #include "core/object/StaticDefault.h"
-#include "shading/RaySegment.h"
+#include "core/object/RaySegment.h"
 
 namespace mireo {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/object/BoundingBox.h"
-#include "shading/Shape.h"
+#include "core/object/Shape.h"
 
 namespace mireo {
 

@@ -7,6 +7,7 @@
 #include "core/foundation/Spectrum.h"
 #include "core/object/Emitter.h"
 #include "core/object/KindBase.h"
+#include "core/object/Emitter.h"
 #include "core/object/Variant.h"
 
 namespace mireo {

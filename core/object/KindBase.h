@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/object/Object.h"
-#include "scene/SharedEmptyReference.h"
+#include "core/object/SharedEmptyReference.h"
 
 namespace mireo {
 

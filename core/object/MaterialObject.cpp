@@ -1,7 +1,7 @@
 #include "core/object/MaterialObject.h"
 
-#include "scene/SharedEmptyReference.h"
-#include "shading/BSDF.h"
+#include "core/object/SharedEmptyReference.h"
+#include "core/object/BSDF.h"
 
 namespace mireo {
 

@@ -5,7 +5,7 @@
 #include "core/object/ParameterPath.h"
 #include "core/object/TextureObject.h"
 #include "core/object/Variant.h"
-#include "scene/SceneModelLists.h"
+#include "core/object/SceneModelLists.h"
 
 namespace mireo {
 

@@ -10,8 +10,8 @@
 #include "core/object/PositionModifier.h"
 #include "core/object/Surface.h"
 #include "core/object/Variant.h"
-#include "scene/SceneModelLists.h"
-#include "shading/PixelImage.h"
+#include "core/object/SceneModelLists.h"
+#include "core/object/PixelImage.h"
 
 namespace mireo {
 

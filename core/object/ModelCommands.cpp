@@ -4,21 +4,21 @@
 
 #include <new>
 
-#include "kernel/ModuleRegistry.h"
+#include "core/object/ClassCatalog.h"
 #include "core/object/Model.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/ParameterPath.h"
 #include "core/object/PositionModifier.h"
 #include "core/object/Surface.h"
 #include "core/object/Variant.h"
-#include "scene/SceneGrouping.h"
+#include "core/object/ModelGrouping.h"
 
 namespace mireo {
 
 namespace {
 
 // The module registry the stack answers for "Linker", or null.
-ModuleRegistry* RegistryOnStack(ObjectStack* stack)
+ClassCatalog* RegistryOnStack(ObjectStack* stack)
 {
     if (stack == nullptr) {
         return nullptr;
@@ -28,10 +28,10 @@ ModuleRegistry* RegistryOnStack(ObjectStack* stack)
         value.GetTypeCode() != uint32_t(VariantKind::DataPointer)) {
         return nullptr;
     }
-    return static_cast<ModuleRegistry*>(value.GetDataPointer());
+    return static_cast<ClassCatalog*>(value.GetDataPointer());
 }
 
-void AppendSetEntries(StringArray& names, const String& head, const String& own, ModuleRegistry& registry,
+void AppendSetEntries(StringArray& names, const String& head, const String& own, ClassCatalog& registry,
                       uint32_t kind)
 {
     StringArray classes;
@@ -55,7 +55,7 @@ String Prefixed(const String& head, const char* tail)
 
 // Replaces the slot by a new object of the class; false when the registry
 // does not list it. A class that cannot make an object leaves the slot empty.
-bool SetByClassName(ObjectRef& slot, const String& className, uint32_t kind, ModuleRegistry& registry)
+bool SetByClassName(ObjectRef& slot, const String& className, uint32_t kind, ClassCatalog& registry)
 {
     if (registry.FindClass(className, kind) < 0) {
         return false;
@@ -96,7 +96,7 @@ String Model::MotionName() const { return OrDefault<PositionModifier>(motion_).G
 StringArray Model::GetMessageNames(ObjectStack* stack)
 {
     StringArray names;
-    ModuleRegistry* registry = RegistryOnStack(stack);
+    ClassCatalog* registry = RegistryOnStack(stack);
     const String surfaceName = SurfaceName();
     const String surfaceHead = PathChildHead(surfaceName);
     if (registry != nullptr) {
@@ -126,7 +126,7 @@ bool Model::Message(const String& text, ObjectStack* stack)
         const bool toMotion = !toSurface && first == MotionName();
         if (rest.StartsWith("Set ")) {
             const String className = rest.Length() >= 5 ? rest.Substring(4, rest.Length() - 1) : String();
-            if (ModuleRegistry* registry = RegistryOnStack(stack)) {
+            if (ClassCatalog* registry = RegistryOnStack(stack)) {
                 if (toSurface) {
                     result = SetByClassName(surface_, className, KindSurface, *registry);
                 } else if (toMotion) {

@@ -7,7 +7,7 @@
 
 #include "core/object/ObjectStack.h"
 #include "core/object/Variant.h"
-#include "scene/SceneModelLists.h"
+#include "core/object/SceneModelLists.h"
 
 namespace mireo {
 

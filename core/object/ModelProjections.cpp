@@ -6,7 +6,7 @@
 #include "core/object/Model.h"
 #include "core/object/ParameterPath.h"
 #include "core/object/Variant.h"
-#include "shading/TextureCoordinates.h"
+#include "core/object/TextureCoordinates.h"
 
 namespace mireo {
 

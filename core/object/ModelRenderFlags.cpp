@@ -6,9 +6,9 @@
 #include "core/object/MaterialObject.h"
 #include "core/object/Model.h"
 #include "core/object/ShapeModifier.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "core/object/Emitter.h"
-#include "shading/BSDF.h"
+#include "core/object/BSDF.h"
 
 namespace mireo {
 

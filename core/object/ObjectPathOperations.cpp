@@ -15,7 +15,7 @@
 #include "core/object/ParameterPath.h"
 #include "core/object/SelectorCondition.h"
 #include "core/object/Variant.h"
-#include "session/ListValuesEqual.h"
+#include "core/object/ListValuesEqual.h"
 
 namespace mireo {
 

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "core/object/Surface.h"
-#include "shading/PlaneShape.h"
+#include "core/object/PlaneShape.h"
 
 namespace mireo {
 

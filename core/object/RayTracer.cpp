@@ -1,6 +1,6 @@
 #include "core/object/RayTracer.h"
 
-#include "session/Film.h"
+#include "core/object/Film.h"
 
 namespace mireo {
 

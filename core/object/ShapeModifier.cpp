@@ -1,7 +1,7 @@
 #include "core/object/ShapeModifier.h"
 
 #include "core/object/KindBase.h"
-#include "shading/Shape.h"
+#include "core/object/Shape.h"
 
 namespace mireo {
 

@@ -9,7 +9,7 @@
 // shape through GetFrame).
 
 #include "core/object/Ref.h"
-#include "shading/Shape.h"
+#include "core/object/Shape.h"
 
 namespace mireo {
 

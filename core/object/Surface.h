@@ -10,9 +10,9 @@
 #include "core/object/Frame.h"
 #include "core/object/Object.h"
 #include "core/object/StaticDefault.h"
-#include "scene/MeshLists.h"
-#include "shading/RaySegment.h"
-#include "shading/Shape.h"
+#include "core/object/MeshLists.h"
+#include "core/object/RaySegment.h"
+#include "core/object/Shape.h"
 
 namespace mireo {
 

@@ -6,7 +6,7 @@
 
 #include "core/object/TextureProjection.h"
 #include "core/object/Variant.h"
-#include "shading/TextureCoordinates.h"
+#include "core/object/TextureCoordinates.h"
 
 namespace mireo {
 

@@ -10,7 +10,7 @@
 #include "core/object/Frame.h"
 #include "core/object/Matrix.h"
 #include "core/object/NumberText.h"
-#include "shading/SpectralCurve.h"
+#include "core/object/SpectralCurve.h"
 
 namespace mireo {
 

@@ -3,7 +3,7 @@
 // models, one for model packages. Process-wide, set at start-up; a drawing
 // pass may dim both for its duration.
 
-#include "shading/PixelImage.h"
+#include "core/object/PixelImage.h"
 
 namespace mireo {
 

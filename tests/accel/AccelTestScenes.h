@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "accel/IntersectionRecord.h"
+#include "core/object/IntersectionRecord.h"
 #include "core/object/AcceptanceModifier.h"
 #include "core/object/Emittance.h"
 #include "core/object/Emitter.h"
@@ -13,7 +13,7 @@
 #include "core/object/ObjectRef.h"
 #include "core/object/Plane.h"
 #include "core/object/PositionModifier.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "scene/Light.h"
 #include "scene/Sphere.h"
 #include "scene/TriangularMesh.h"

@@ -6,7 +6,7 @@
 
 #include "core/object/Matrix.h"
 #include "core/object/Variant.h"
-#include "tests/accel/AccelTestScenes.h"
+#include "tests/scene/EnvironmentTestScenes.h"
 
 namespace mireo {
 namespace {

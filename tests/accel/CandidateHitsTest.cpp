@@ -6,7 +6,7 @@
 
 #include "accel/BvhEnvironment.h"
 #include "accel/FaceIndexProxy.h"
-#include "tests/accel/AccelTestScenes.h"
+#include "tests/scene/EnvironmentTestScenes.h"
 
 namespace mireo {
 namespace {

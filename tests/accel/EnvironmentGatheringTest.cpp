@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "accel/Environment.h"
-#include "accel/EnvironmentServices.h"
+#include "scene/Environment.h"
+#include "scene/EnvironmentServices.h"
 #include "core/object/Emitter.h"
-#include "tests/accel/AccelTestScenes.h"
+#include "tests/scene/EnvironmentTestScenes.h"
 
 namespace mireo {
 namespace {

@@ -1,10 +1,10 @@
-#include "accel/Environment.h"
+#include "scene/Environment.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "tests/accel/AccelTestScenes.h"
+#include "tests/scene/EnvironmentTestScenes.h"
 
 namespace mireo {
 namespace {

@@ -10,7 +10,7 @@
 #include "core/object/PositionModifier.h"
 #include "scene/TriangleMeshShape.h"
 #include "shading/SmoothTriangleOffset.h"
-#include "shading/TextureEvaluator.h"
+#include "core/object/TextureEvaluator.h"
 
 namespace mireo {
 namespace {

@@ -5,8 +5,8 @@
 #include <cfloat>
 #include <string>
 
-#include "accel/EnvironmentServices.h"
-#include "tests/accel/AccelTestScenes.h"
+#include "scene/EnvironmentServices.h"
+#include "tests/scene/EnvironmentTestScenes.h"
 
 namespace mireo {
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "kernel/Kernel.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "scene/Scene.h"
-#include "session/Display.h"
-#include "session/Film.h"
+#include "scene/Display.h"
+#include "core/object/Film.h"
 #include "shading/ConstantTexture.h"
 #include "tests/core/foundation/TempFolder.h"
 #include "tests/kernel/RecordingImageHandler.h"

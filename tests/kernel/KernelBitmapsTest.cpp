@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kernel/Kernel.h"
-#include "kernel/KernelSettings.h"
-#include "kernel/LogStream.h"
+#include "core/runtime/KernelSettings.h"
+#include "core/runtime/LogStream.h"
 #include "core/object/Variant.h"
 #include "scene/Scene.h"
 #include "session/ImageHandler.h"

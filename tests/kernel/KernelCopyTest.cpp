@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "kernel/Kernel.h"
-#include "kernel/LogStream.h"
-#include "kernel/ModuleRegistry.h"
+#include "core/runtime/LogStream.h"
+#include "core/runtime/ModuleRegistry.h"
 #include "core/object/RayTracer.h"
 #include "scene/Scene.h"
 #include "tests/CaseText.h"

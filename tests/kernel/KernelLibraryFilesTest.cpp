@@ -5,7 +5,7 @@
 
 #include "kernel/Kernel.h"
 #include "kernel/KernelMessages.h"
-#include "kernel/KernelSettings.h"
+#include "core/runtime/KernelSettings.h"
 #include "scene/LibraryFolder.h"
 #include "scene/LibraryPackage.h"
 #include "session/ImageHandler.h"

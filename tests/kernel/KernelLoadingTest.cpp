@@ -6,13 +6,13 @@
 #include <zip.h>
 
 #include "kernel/Kernel.h"
+#include "core/runtime/KernelSettings.h"
+#include "core/object/Modeller.h"
 #include "kernel/KernelMessages.h"
-#include "kernel/KernelSettings.h"
-#include "kernel/Modeller.h"
 #include "kernel/ZipArchive.h"
 #include "core/object/ObjectStack.h"
 #include "scene/Scene.h"
-#include "session/RenderSettings.h"
+#include "scene/RenderSettings.h"
 #include "shading/MaterialLibrarian.h"
 #include "tests/kernel/KernelTestModules.h"
 #include "tests/core/foundation/TempFolder.h"

@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "kernel/Kernel.h"
-#include "kernel/KernelSettings.h"
+#include "core/runtime/KernelSettings.h"
 #include "kernel/MergeOptions.h"
-#include "kernel/Modeller.h"
+#include "core/object/Modeller.h"
 #include "core/object/Camera.h"
 #include "core/object/Plane.h"
 #include "core/object/RayTracer.h"
 #include "core/object/Variant.h"
 #include "scene/SurfaceInstance.h"
-#include "session/RenderSettings.h"
+#include "scene/RenderSettings.h"
 #include "tests/scene/SceneTestObjects.h"
 
 namespace mireo {

@@ -5,7 +5,7 @@
 
 #include "core/object/Emittance.h"
 #include "core/object/MaterialObject.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "scene/Light.h"
 #include "scene/Scene.h"
 #include "tests/kernel/KernelTestModules.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "kernel/Kernel.h"
-#include "kernel/KernelSettings.h"
-#include "kernel/ModuleRegistry.h"
+#include "core/runtime/KernelSettings.h"
+#include "core/runtime/ModuleRegistry.h"
 #include "core/object/RayTracer.h"
 #include "core/object/Variant.h"
 #include "scene/Scene.h"
@@ -21,7 +21,7 @@ std::string Text(const String& text)
 // A scene that records the actions the kernel parameters ask of it.
 class ActionScene : public Scene {
 public:
-    bool GenerateSunFromSettings(Kernel&, const String& sunName, int32_t mode, bool option,
+    bool GenerateSunFromSettings(KernelServices&, const String& sunName, int32_t mode, bool option,
                                  bool allowCreate) override
     {
         sun = Text(sunName);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kernel/Kernel.h"
-#include "kernel/KernelSettings.h"
+#include "core/runtime/KernelSettings.h"
 #include "kernel/RepositoryList.h"
 
 namespace mireo {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "kernel/DynamicLibrary.h"
+#include "core/foundation/DynamicLibrary.h"
 #include "kernel/Kernel.h"
-#include "kernel/PluginModuleRegistry.h"
+#include "core/runtime/PluginModuleRegistry.h"
 #include "tests/kernel/KernelTestModules.h"
 #include "tests/plugins/TestPluginState.h"
 

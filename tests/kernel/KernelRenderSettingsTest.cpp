@@ -2,10 +2,10 @@
 
 #include "core/foundation/Thread.h"
 #include "kernel/Kernel.h"
-#include "kernel/KernelSettings.h"
-#include "corvex/CorvexDeviceCounts.h"
+#include "core/runtime/KernelSettings.h"
+#include "engines/CorvexDeviceCounts.h"
 #include "engines/IrradianceEstimator.h"
-#include "session/RenderSettings.h"
+#include "scene/RenderSettings.h"
 #include "tests/kernel/KernelTestModules.h"
 #include "tests/CaseText.h"
 

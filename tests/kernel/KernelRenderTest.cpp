@@ -5,9 +5,9 @@
 #include "kernel/RenderStarter.h"
 #include "core/object/Camera.h"
 #include "scene/Scene.h"
-#include "session/Film.h"
+#include "core/object/Film.h"
 #include "session/RenderBatch.h"
-#include "session/RenderSettings.h"
+#include "scene/RenderSettings.h"
 #include "tests/kernel/KernelTestModules.h"
 #include "tests/CaseText.h"
 

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "kernel/Kernel.h"
-#include "kernel/Modeller.h"
+#include "core/object/Modeller.h"
 #include "core/object/Model.h"
 #include "core/object/ObjectStack.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "scene/Light.h"
 #include "scene/Scene.h"
 #include "scene/SkySettings.h"
-#include "session/RenderSettings.h"
+#include "scene/RenderSettings.h"
 #include "tests/CaseText.h"
 
 namespace mireo {

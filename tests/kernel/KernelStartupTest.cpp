@@ -11,10 +11,10 @@
 
 #include "core/foundation/BuildInfo.h"
 #include "core/foundation/LibraryCredits.h"
+#include "core/runtime/KernelSettings.h"
 #include "kernel/Kernel.h"
-#include "kernel/KernelSettings.h"
 #include "kernel/KernelStartup.h"
-#include "kernel/Modeller.h"
+#include "core/object/Modeller.h"
 #include "kernel/ZivoToolkit.h"
 #include "tests/core/foundation/TempFolder.h"
 #include "tests/kernel/KernelTestModules.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/foundation/BuildInfo.h"
-#include "kernel/KernelSettings.h"
-#include "kernel/LogStream.h"
-#include "kernel/ModuleRegistry.h"
+#include "core/runtime/KernelSettings.h"
+#include "core/runtime/LogStream.h"
+#include "core/runtime/ModuleRegistry.h"
 #include "core/object/RayTracer.h"
 #include "scene/Light.h"
 #include "scene/Scene.h"

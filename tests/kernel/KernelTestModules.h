@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "accel/Environment.h"
+#include "scene/Environment.h"
 #include "kernel/Kernel.h"
-#include "kernel/LogStream.h"
-#include "kernel/ModuleRegistry.h"
+#include "core/runtime/LogStream.h"
+#include "core/runtime/ModuleRegistry.h"
 #include "core/object/RayTracer.h"
 #include "core/object/Variant.h"
-#include "session/Film.h"
+#include "core/object/Film.h"
 
 namespace mireo {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kernel/ModuleRegistry.h"
+#include "core/runtime/ModuleRegistry.h"
 #include "core/object/MetaAppearance.h"
 
 namespace mireo {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "kernel/Kernel.h"
-#include "kernel/ModuleRegistry.h"
-#include "kernel/ModuleTemplate.h"
+#include "core/runtime/ModuleRegistry.h"
+#include "core/runtime/ModuleTemplate.h"
 #include "core/object/Model.h"
 #include "tests/CaseText.h"
 

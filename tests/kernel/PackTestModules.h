@@ -12,8 +12,8 @@
 
 #include "core/foundation/FileSystem.h"
 #include "kernel/Kernel.h"
-#include "kernel/KernelSettings.h"
-#include "kernel/Modeller.h"
+#include "core/runtime/KernelSettings.h"
+#include "core/object/Modeller.h"
 #include "core/object/ObjectStack.h"
 #include "session/ImageHandler.h"
 #include "tests/core/foundation/TempFolder.h"

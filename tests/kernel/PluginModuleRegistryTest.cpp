@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/DynamicLibrary.h"
+#include "core/foundation/DynamicLibrary.h"
 #include "kernel/Kernel.h"
-#include "kernel/PluginModuleRegistry.h"
-#include "kernel/PluginTextureFunctions.h"
-#include "kernel/TemplateHandle.h"
-#include "kernel/TextureTemplate.h"
+#include "core/runtime/PluginModuleRegistry.h"
+#include "core/runtime/PluginTextureFunctions.h"
+#include "core/runtime/TemplateHandle.h"
+#include "core/runtime/TextureTemplate.h"
 #include "tests/plugins/TestPluginState.h"
 
 namespace mireo {

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "accel/Environment.h"
+#include "scene/Environment.h"
 #include "core/foundation/Spectrum.h"
 #include "kernel/Kernel.h"
 #include "core/object/MaterialObject.h"
 #include "core/object/Model.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "scene/Scene.h"
 #include "scene/Sphere.h"
-#include "shading/BSDF.h"
-#include "shading/BitmapEntry.h"
-#include "shading/BitmapRGBE.h"
+#include "core/object/BSDF.h"
+#include "core/object/BitmapEntry.h"
+#include "core/object/BitmapRGBE.h"
 #include "tests/kernel/KernelTestModules.h"
 
 namespace mireo {

@@ -8,8 +8,8 @@
 
 #include "core/foundation/FileSystem.h"
 #include "kernel/Kernel.h"
-#include "kernel/LogStream.h"
-#include "kernel/PluginModuleRegistry.h"
+#include "core/runtime/LogStream.h"
+#include "core/runtime/PluginModuleRegistry.h"
 #include "kernel/ScriptInterpreter.h"
 #include "kernel/SystemCommand.h"
 #include "core/object/Variant.h"

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/LightTemplate.h"
-#include "kernel/MaterialTemplate.h"
-#include "kernel/PluginTextureFunctions.h"
-#include "kernel/TextureTemplate.h"
-#include "shading/BSDF.h"
-#include "shading/TextureEvaluator.h"
+#include "core/runtime/LightTemplate.h"
+#include "core/runtime/MaterialTemplate.h"
+#include "core/runtime/PluginTextureFunctions.h"
+#include "core/runtime/TextureTemplate.h"
+#include "core/object/BSDF.h"
+#include "core/object/TextureEvaluator.h"
 #include "tests/plugins/TemplatePluginState.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/DynamicLibrary.h"
-#include "kernel/PluginModuleRegistry.h"
+#include "core/foundation/DynamicLibrary.h"
+#include "core/runtime/PluginModuleRegistry.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/Variant.h"
 #include "scene/TemplateLight.h"

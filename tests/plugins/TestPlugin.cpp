@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "kernel/PluginTextureFunctions.h"
-#include "kernel/TextureTemplate.h"
+#include "core/runtime/PluginTextureFunctions.h"
+#include "core/runtime/TextureTemplate.h"
 #include "core/object/Object.h"
 #include "tests/plugins/TestPluginState.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/object/MaterialObject.h"
-#include "shading/BSDF.h"
+#include "core/object/BSDF.h"
 #include "tests/scene/SceneTestObjects.h"
 
 namespace mireo {

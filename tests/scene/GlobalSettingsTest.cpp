@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/object/MediumObject.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "scene/GlobalSettings.h"
-#include "shading/BitmapEntry.h"
+#include "core/object/BitmapEntry.h"
 
 namespace mireo {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "accel/Environment.h"
+#include "scene/Environment.h"
 #include "core/object/AcceptanceModifier.h"
 #include "core/object/MediumObject.h"
 #include "core/object/ShapeModifier.h"

@@ -7,7 +7,7 @@
 #include "core/object/PositionModifier.h"
 #include "core/object/TextureObject.h"
 #include "core/object/Variant.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "scene/Light.h"
 #include "scene/OmniLight.h"
 #include "scene/Scene.h"

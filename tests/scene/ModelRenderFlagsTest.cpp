@@ -4,8 +4,8 @@
 #include "core/object/MaterialObject.h"
 #include "core/object/Model.h"
 #include "core/object/ShapeModifier.h"
-#include "scene/Appearance.h"
-#include "shading/BSDF.h"
+#include "core/object/Appearance.h"
+#include "core/object/BSDF.h"
 #include "core/object/MediumObject.h"
 
 namespace mireo {

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kernel/EditRecord.h"
+#include "scene/EditRecord.h"
 #include "scene/SceneBackup.h"
 #include "scene/StandardCamera.h"
-#include "session/Display.h"
+#include "scene/Display.h"
 #include "tests/scene/SceneTestBoxes.h"
 
 namespace mireo {

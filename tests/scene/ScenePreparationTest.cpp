@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "accel/Environment.h"
+#include "scene/Environment.h"
 #include "core/object/MaterialObject.h"
 #include "core/object/MediumObject.h"
 #include "core/object/ShapeModifier.h"
 #include "scene/Scene.h"
-#include "shading/BSDF.h"
+#include "core/object/BSDF.h"
 #include "tests/scene/MeshTestMeshes.h"
 #include "tests/scene/SceneTestObjects.h"
 

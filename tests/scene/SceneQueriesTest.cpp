@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "accel/Environment.h"
+#include "scene/Environment.h"
 #include "core/object/Emittance.h"
 #include "core/object/MaterialObject.h"
 #include "scene/SceneQueries.h"

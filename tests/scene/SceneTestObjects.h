@@ -7,7 +7,7 @@
 #include "core/object/Model.h"
 #include "core/object/ObjectRef.h"
 #include "core/object/Plane.h"
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 #include "scene/Light.h"
 #include "scene/Scene.h"
 #include "scene/TriangularMesh.h"

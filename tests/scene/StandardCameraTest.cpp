@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "kernel/MersenneTwister.h"
+#include "core/runtime/MersenneTwister.h"
 #include "core/object/PositionModifier.h"
 #include "core/object/Variant.h"
 #include "scene/InterpolatedValue.h"

@@ -6,12 +6,12 @@
 
 #include "core/object/Camera.h"
 #include "kernel/Kernel.h"
-#include "kernel/LogStream.h"
+#include "core/runtime/LogStream.h"
 #include "scene/Scene.h"
 #include "scene/StandardCamera.h"
-#include "session/Display.h"
+#include "scene/Display.h"
 #include "session/EngineContext.h"
-#include "session/Film.h"
+#include "core/object/Film.h"
 
 namespace mireo {
 namespace {

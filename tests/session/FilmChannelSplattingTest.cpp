@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "session/Film.h"
-#include "session/FilmColorSpace.h"
-#include "session/RadicalInverse.h"
-#include "session/SplatBatch.h"
+#include "core/object/Film.h"
+#include "core/object/FilmColorSpace.h"
+#include "core/foundation/RadicalInverse.h"
+#include "core/object/SplatBatch.h"
 
 namespace mireo {
 

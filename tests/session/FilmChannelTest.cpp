@@ -1,7 +1,7 @@
 // Film channels: element types, sizing with storage reuse, borrowed
 // storage, copying, swapping and inserting into a channel list.
 
-#include "session/FilmChannel.h"
+#include "core/object/FilmChannel.h"
 
 #include <gtest/gtest.h>
 

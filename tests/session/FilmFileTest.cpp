@@ -1,7 +1,7 @@
 // Film blocks in files: writing and reading back, the header alone, and
 // merging, subtracting and comparing a file with a film.
 
-#include "session/Film.h"
+#include "core/object/Film.h"
 
 #include <gtest/gtest.h>
 

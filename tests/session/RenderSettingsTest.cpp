@@ -1,11 +1,11 @@
 // The render settings object: its defaults, the interactive engine core
 // chosen from the driver status, the channel block and copying.
 
-#include "session/RenderSettings.h"
+#include "scene/RenderSettings.h"
 
 #include <gtest/gtest.h>
 
-#include "kernel/KernelSettings.h"
+#include "core/runtime/KernelSettings.h"
 
 namespace mireo {
 

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "accel/Environment.h"
-#include "kernel/LogStream.h"
-#include "kernel/Modeller.h"
-#include "kernel/ModuleRegistry.h"
-#include "kernel/TemplateComponent.h"
+#include "scene/Environment.h"
+#include "core/runtime/LogStream.h"
+#include "core/object/Modeller.h"
+#include "core/runtime/ModuleRegistry.h"
+#include "core/runtime/TemplateComponent.h"
 #include "core/object/BvhGeometry.h"
 #include "core/object/BvhGpuGeometry.h"
 #include "core/object/Camera.h"
@@ -30,14 +30,14 @@
 #include "scene/Light.h"
 #include "scene/MeshLockHook.h"
 #include "scene/Scene.h"
-#include "session/Display.h"
-#include "session/Filter.h"
+#include "scene/Display.h"
+#include "core/object/Filter.h"
 #include "session/ImageHandler.h"
 #include "session/RenderJob.h"
-#include "shading/BSDF.h"
-#include "shading/BitmapEntry.h"
-#include "shading/Shape.h"
-#include "shading/TextureEvaluator.h"
+#include "core/object/BSDF.h"
+#include "core/object/BitmapEntry.h"
+#include "core/object/Shape.h"
+#include "core/object/TextureEvaluator.h"
 
 namespace mireo {
 namespace {

@@ -1,11 +1,11 @@
-#include "shading/BSDF.h"
+#include "core/object/BSDF.h"
 
 #include <gtest/gtest.h>
 
 #include "core/foundation/Spectrum.h"
-#include "shading/ShadingPoint.h"
-#include "shading/SpectralFunction.h"
-#include "shading/TextureEvaluator.h"
+#include "core/object/ShadingPoint.h"
+#include "core/object/SpectralFunction.h"
+#include "core/object/TextureEvaluator.h"
 
 namespace mireo {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "shading/ShadingPoint.h"
+#include "core/object/ShadingPoint.h"
 #include "shading/TextureSettings.h"
 
 namespace mireo {

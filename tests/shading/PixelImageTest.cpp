@@ -1,4 +1,4 @@
-#include "shading/PixelImage.h"
+#include "core/object/PixelImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shading/PreviewBitmap.h"
+#include "core/object/PreviewBitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "shading/BitmapGray8.h"
-#include "shading/GammaDecodeTable.h"
+#include "core/object/BitmapGray8.h"
+#include "core/object/GammaDecodeTable.h"
 
 namespace mireo {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "shading/ColorSpectralFunction.h"
 #include "shading/SpectralConversionTable.h"
-#include "shading/SpectralCurve.h"
+#include "core/object/SpectralCurve.h"
 
 namespace mireo {
 namespace {

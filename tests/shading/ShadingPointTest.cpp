@@ -1,12 +1,12 @@
-#include "shading/ShadingPoint.h"
+#include "core/object/ShadingPoint.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "shading/Shape.h"
-#include "shading/TextureCoordinates.h"
+#include "core/object/Shape.h"
+#include "core/object/TextureCoordinates.h"
 
 namespace mireo {
 namespace {

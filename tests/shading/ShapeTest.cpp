@@ -1,4 +1,4 @@
-#include "shading/Shape.h"
+#include "core/object/Shape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shading/SpectralCurve.h"
+#include "core/object/SpectralCurve.h"
 
 #include <gtest/gtest.h>
 

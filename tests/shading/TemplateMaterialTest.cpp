@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/foundation/Spectrum.h"
-#include "shading/RayState.h"
-#include "shading/ShadingPoint.h"
+#include "core/object/BsdfQuery.h"
+#include "core/object/RayState.h"
+#include "core/object/ShadingPoint.h"
 #include "tests/plugins/TemplatePluginHost.h"
 
 namespace mireo {

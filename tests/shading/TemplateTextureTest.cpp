@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/foundation/Spectrum.h"
-#include "kernel/PluginTextureFunctions.h"
+#include "core/runtime/PluginTextureFunctions.h"
 #include "core/object/TextureProjection.h"
 #include "shading/ConstantEvaluator.h"
-#include "shading/ShadingPoint.h"
-#include "shading/Shape.h"
+#include "core/object/ShadingPoint.h"
+#include "core/object/Shape.h"
 #include "tests/plugins/TemplatePluginHost.h"
 
 namespace mireo {

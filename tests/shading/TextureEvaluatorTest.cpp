@@ -1,9 +1,9 @@
-#include "shading/TextureEvaluator.h"
+#include "core/object/TextureEvaluator.h"
 
 #include <gtest/gtest.h>
 
 #include "core/object/Frame.h"
-#include "shading/ShadingPoint.h"
+#include "core/object/ShadingPoint.h"
 
 namespace mireo {
 namespace {

@@ -1,11 +1,11 @@
-#include "shading/BitmapRGBE.h"
+#include "core/object/BitmapRGBE.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "shading/BitmapEntry.h"
+#include "core/object/BitmapEntry.h"
 
 namespace mireo {
 namespace {

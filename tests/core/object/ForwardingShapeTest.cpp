@@ -11,7 +11,7 @@
 #include "core/object/BvhGpuGeometry.h"
 #include "core/object/KdTreeGeometry.h"
 #include "core/object/OctreeGeometry.h"
-#include "shading/PlaneShape.h"
+#include "core/object/PlaneShape.h"
 
 namespace mireo {
 namespace {

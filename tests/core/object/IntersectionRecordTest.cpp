@@ -1,4 +1,4 @@
-#include "accel/IntersectionRecord.h"
+#include "core/object/IntersectionRecord.h"
 
 #include <gtest/gtest.h>
 

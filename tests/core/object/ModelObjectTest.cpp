@@ -7,9 +7,9 @@
 #include "core/object/PositionModifier.h"
 #include "core/object/Surface.h"
 #include "core/object/Variant.h"
-#include "scene/SceneModelLists.h"
+#include "core/object/SceneModelLists.h"
 #include "tests/core/object/ModelTestScene.h"
-#include "shading/PixelImage.h"
+#include "core/object/PixelImage.h"
 
 namespace mireo {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/object/Object.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/Variant.h"
-#include "scene/SceneModelLists.h"
+#include "core/object/SceneModelLists.h"
 
 namespace mireo::testing_scene {
 

@@ -17,9 +17,9 @@
 #include "core/object/TextureObject.h"
 #include "core/object/ValueModifier.h"
 #include "core/object/Emitter.h"
-#include "scene/SharedEmptyReference.h"
-#include "shading/BSDF.h"
-#include "shading/Shape.h"
+#include "core/object/SharedEmptyReference.h"
+#include "core/object/BSDF.h"
+#include "core/object/Shape.h"
 #include "tests/CaseText.h"
 
 namespace mireo {

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "session/Film.h"
+#include "core/object/Film.h"
 
 namespace mireo {
 namespace {

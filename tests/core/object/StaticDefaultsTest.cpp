@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "shading/BitmapEntry.h"
+#include "core/object/BitmapEntry.h"
 
 namespace mireo {
 namespace {

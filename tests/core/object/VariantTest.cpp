@@ -7,7 +7,7 @@
 
 #include "core/object/Frame.h"
 #include "core/object/Matrix.h"
-#include "shading/SpectralCurve.h"
+#include "core/object/SpectralCurve.h"
 
 namespace mireo {
 namespace {

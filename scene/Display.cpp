@@ -1,0 +1,398 @@
+#include "scene/Display.h"
+
+#include <cmath>
+#include <new>
+
+#include "core/foundation/FileSystem.h"
+#include "core/foundation/Spectrum.h"
+#include "core/runtime/KernelServices.h"
+#include "core/object/DepthRangeFilter.h"
+#include "core/object/Film.h"
+#include "scene/ImageObject.h"
+#include "core/object/ToneMappingFilter.h"
+
+namespace mireo {
+
+namespace {
+
+// The display block: its tag 0x4D520000 + D (D 0: no settings follow), then
+// for D above 0 the byte count of the settings and the settings.
+constexpr uint32_t kDisplayTag = 0x4D520000u;
+constexpr uint32_t kDisplayVersion = 9;
+constexpr uint32_t kSettingCount = 10;
+
+void GetSettings(const Display& display, float out[kSettingCount])
+{
+    const float values[kSettingCount] = {display.iso,           display.minZ,          display.maxZ,
+                                         display.fNumber,       display.shutterSpeed,  display.focusDistance,
+                                         display.lensValues[0], display.lensValues[1], display.lensValues[2],
+                                         display.gamma};
+    for (uint32_t i = 0; i < kSettingCount; ++i) {
+        out[i] = values[i];
+    }
+}
+
+void SetSettings(Display& display, const float in[kSettingCount])
+{
+    float* targets[kSettingCount] = {&display.iso,           &display.minZ,          &display.maxZ,
+                                     &display.fNumber,       &display.shutterSpeed,  &display.focusDistance,
+                                     &display.lensValues[0], &display.lensValues[1], &display.lensValues[2],
+                                     &display.gamma};
+    for (uint32_t i = 0; i < kSettingCount; ++i) {
+        *targets[i] = in[i];
+    }
+}
+
+bool WriteDisplayBlock(const Display& display, FILE* file, bool withoutDisplay)
+{
+    const uint32_t tag = kDisplayTag + (withoutDisplay ? 0 : kDisplayVersion);
+    if (WriteFileData(&tag, 4, 1, file) != 1) {
+        return false;
+    }
+    if (withoutDisplay) {
+        return true;
+    }
+    float settings[kSettingCount];
+    GetSettings(display, settings);
+    const uint32_t size = sizeof(settings);
+    return WriteFileData(&size, 4, 1, file) == 1 && WriteFileData(settings, 4, kSettingCount, file) == kSettingCount;
+}
+
+// Reads the display block; the settings go into the display when given.
+// False when the file does not begin with a display block.
+bool ReadDisplayBlock(FILE* file, Display* display)
+{
+    uint32_t tag = 0;
+    if (ReadFileData(&tag, 4, 1, file) != 1 || (tag & 0xFFFF0000u) != kDisplayTag || (tag & 0xFFFFu) > 9) {
+        return false;
+    }
+    if ((tag & 0xFFFFu) == 0) {
+        return true;
+    }
+    uint32_t size = 0;
+    if (ReadFileData(&size, 4, 1, file) != 1) {
+        return false;
+    }
+    float settings[kSettingCount];
+    const uint32_t known = size < sizeof(settings) ? size : uint32_t(sizeof(settings));
+    if (known != sizeof(settings) || ReadFileData(settings, 1, known, file) != known ||
+        SeekFile(file, int64_t(size) - known, SeekCurrent) != 0) {
+        return false;
+    }
+    if (display != nullptr) {
+        SetSettings(*display, settings);
+    }
+    return true;
+}
+
+// Closes the file on every way out.
+struct FileCloser {
+    FILE* file;
+    ~FileCloser()
+    {
+        if (file != nullptr) {
+            fclose(file);
+        }
+    }
+};
+
+// One film pixel of a channel as three values (linear RGB for colours).
+void ChannelPixel(const FilmChannel& channel, uint64_t row, uint64_t column, float out[3])
+{
+    const float* data = channel.data.data();
+    auto fromXyz = [out](float x, float y, float z) {
+        out[0] = 3.2406f * x - 1.5372f * y - 0.4986f * z;
+        out[1] = -0.9689f * x + 1.8758f * y + 0.0415f * z;
+        out[2] = 0.0557f * x - 0.2040f * y + 1.0570f * z;
+    };
+    switch (channel.type) {
+    case 0: {
+        const float* p = data + (row * channel.width + column) * 3;
+        out[0] = p[0], out[1] = p[1], out[2] = p[2];
+        break;
+    }
+    case 1: {
+        const float* p = data + (row * channel.width + column) * 3;
+        fromXyz(p[0], p[1], p[2]);
+        break;
+    }
+    case FilmChannel::kBlockType: {
+        const float* block = data + ((row / 3) * channel.width + column / 3) * 11;
+        float sumY = 0.0f;
+        for (int i = 0; i < 9; ++i) {
+            sumY += block[2 + i];
+        }
+        const float y = block[2 + (row % 3) * 3 + column % 3];
+        const float share = sumY > 0.0f ? y / sumY : 1.0f / 9.0f;
+        fromXyz(block[0] * share, y, block[1] * share);
+        break;
+    }
+    case 3: out[0] = out[1] = out[2] = data[row * channel.width + column]; break;
+    case 4: {
+        const uint32_t id = reinterpret_cast<const uint32_t*>(data)[row * channel.width + column];
+        out[0] = out[1] = out[2] = float(id);
+        break;
+    }
+    case 5: {
+        const float* p = data + (row * channel.width + column) * 2;
+        out[0] = p[0], out[1] = p[1], out[2] = 0.0f;
+        break;
+    }
+    default: out[0] = out[1] = out[2] = 0.0f; break;
+    }
+}
+
+float Clamp01(float v)
+{
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;  // NaN gives 0
+}
+
+uint8_t ToByte(float v)
+{
+    return uint8_t(Clamp01(v) * 255.0f + 0.5f);
+}
+
+}  // namespace
+
+void Display::Reset()
+{
+    iso = 100.0f;
+    minZ = 0.0f;
+    maxZ = 10.0f;
+    fNumber = 5.6f;
+    shutterSpeed = 250.0f;
+    focusDistance = 1.0f;
+    lensValues[0] = lensValues[1] = lensValues[2] = 0.05f;
+    gamma = 2.2f;
+}
+
+void Display::CopyFrom(const Display& source)
+{
+    if (this == &source) {
+        return;
+    }
+    float settings[kSettingCount];
+    GetSettings(source, settings);
+    SetSettings(*this, settings);
+}
+
+void Display::Clone(ObjectRef& out) const
+{
+    auto* copy = new (std::nothrow) Display();
+    if (copy == nullptr) {
+        out.Release();
+        return;
+    }
+    copy->CopyFrom(*this);
+    copy->frames = frames;
+    out.ResetNew(copy);
+}
+
+uint32_t Display::CopyParametersFrom(Object& source, ObjectStack* stack)
+{
+    const auto* display = dynamic_cast<const Display*>(&source);
+    if (display == nullptr) {
+        return Object::CopyParametersFrom(source, stack);
+    }
+    CopyFrom(*display);
+    return kSettingCount;
+}
+
+float Display::GetExposureScale() const
+{
+    const float denominator = shutterSpeed * fNumber * fNumber;
+    return denominator > 0.0f ? 683.0f / GetLuminousEfficacy() * iso / denominator : 0.0f;
+}
+
+bool Display::LoadFilm(Film& film, const String& path, FilmHeader* header)
+{
+    FileCloser closer{OpenFile(path.GetText(), "rb")};
+    if (closer.file == nullptr) {
+        return false;
+    }
+    lock.LockWrite();
+    const bool read = ReadDisplayBlock(closer.file, header == nullptr ? this : nullptr) &&
+                      film.Read(closer.file, header);
+    film.valid = read ? 1 : film.valid;
+    lock.UnlockWrite();
+    return read;
+}
+
+bool Display::MergeFilm(Film& film, const String& path)
+{
+    FileCloser closer{OpenFile(path.GetText(), "rb")};
+    if (closer.file == nullptr) {
+        return false;
+    }
+    lock.LockWrite();
+    const bool merged = ReadDisplayBlock(closer.file, nullptr) && film.MergeFrom(closer.file);
+    film.valid = merged ? 1 : film.valid;
+    lock.UnlockWrite();
+    return merged;
+}
+
+bool Display::SubtractFilm(Film& film, const String& path)
+{
+    FileCloser closer{OpenFile(path.GetText(), "rb")};
+    if (closer.file == nullptr) {
+        return false;
+    }
+    lock.LockWrite();
+    const bool subtracted = ReadDisplayBlock(closer.file, nullptr) && film.SubtractFrom(closer.file);
+    lock.UnlockWrite();
+    return subtracted;
+}
+
+bool Display::CompareFilm(Film& film, const String& path, std::vector<FilmDifference>& out)
+{
+    FileCloser closer{OpenFile(path.GetText(), "rb")};
+    if (closer.file == nullptr) {
+        return false;
+    }
+    lock.LockWrite();
+    const bool compared = ReadDisplayBlock(closer.file, nullptr) && film.CompareWith(closer.file, out);
+    lock.UnlockWrite();
+    return compared;
+}
+
+bool Display::SaveFilm(const Film& film, const String& path, bool withoutDisplay)
+{
+    FILE* file = OpenFile(path.GetText(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    lock.LockRead();
+    bool written = WriteDisplayBlock(*this, file, withoutDisplay) && film.Write(file);
+    lock.UnlockRead();
+    written = fclose(file) == 0 && written;
+    return written;
+}
+
+bool Display::ProcessFilm(const Film& film, ImageObject& image, uint32_t selection, const float weights[3])
+{
+    const FilmChannel* channel = film.GetChannel(selection);
+    if (channel == nullptr) {
+        return false;
+    }
+    const uint64_t words = FilmChannel::ElementSize(channel->type) / 4;
+    const uint64_t pixelWidth = channel->PixelWidth();
+    const uint64_t pixelHeight = channel->PixelHeight();
+    const uint32_t sx = film.supersamplingX != 0 ? film.supersamplingX : 1;
+    const uint32_t sy = film.supersamplingY != 0 ? film.supersamplingY : 1;
+    const uint64_t columns = pixelWidth / sx;
+    const uint64_t rows = pixelHeight / sy;
+    if (words == 0 || rows == 0 || columns == 0 || rows > UINT32_MAX || columns > UINT32_MAX ||
+        channel->data.size() < channel->ElementCount() * words) {
+        return false;
+    }
+    if (image.resizeAllowed != 0 && !image.Resize(uint32_t(rows), uint32_t(columns))) {
+        return false;
+    }
+    const bool colour = channel->type <= FilmChannel::kBlockType;
+    const bool depth = channel->type == 3 && channel->name == "Depth";
+    const bool linear = image.kind == ImageObject::KindFloatRgb;
+    const float sampleScale =
+        channel->type != 4 && film.sampleWeight > 0.0 ? float(1.0 / film.sampleWeight) : 1.0f;
+    const float pixelScale = sampleScale / float(sx * sy);
+    const float exposure = GetExposureScale();
+    const float inverseGamma = gamma > 0.0f ? 1.0f / gamma : 1.0f;
+    const float depthSpan = maxZ - minZ;
+    for (uint64_t row = 0; row < rows; ++row) {
+        for (uint64_t column = 0; column < columns; ++column) {
+            float sum[3] = {0.0f, 0.0f, 0.0f};
+            for (uint32_t j = 0; j < sy; ++j) {
+                for (uint32_t i = 0; i < sx; ++i) {
+                    float value[3];
+                    ChannelPixel(*channel, row * sy + j, column * sx + i, value);
+                    sum[0] += value[0], sum[1] += value[1], sum[2] += value[2];
+                }
+            }
+            float rgb[3];
+            for (int c = 0; c < 3; ++c) {
+                float v = sum[c] * pixelScale;
+                if (!linear) {
+                    if (colour) {
+                        v = v * exposure;
+                        v = v > 0.0f ? std::pow(v, inverseGamma) : 0.0f;
+                    } else if (depth) {
+                        v = depthSpan != 0.0f ? (v - minZ) / depthSpan : 0.0f;
+                    }
+                }
+                v *= weights[c];
+                rgb[c] = linear ? v : Clamp01(v);
+            }
+            image.WritePixel(row, column, rgb);
+        }
+    }
+    return true;
+}
+
+bool Display::RenderImage(const Film& film, const String& path, KernelServices& kernel, uint32_t colourSelection,
+                          uint32_t alphaSelection, const float weights[3])
+{
+    lock.LockRead();
+    ImageObject image(alphaSelection == 0 ? ImageObject::KindRgb8 : ImageObject::KindRgba8);
+    bool processed = ProcessFilm(film, image, colourSelection, weights);
+    if (processed && alphaSelection != 0) {
+        static const float kOnes[3] = {1.0f, 1.0f, 1.0f};
+        image.alphaPass = 1;
+        image.resizeAllowed = 0;
+        processed = ProcessFilm(film, image, alphaSelection, kOnes);
+    }
+    lock.UnlockRead();
+    if (!processed) {
+        return false;
+    }
+    const uint32_t count = image.rows * image.columns;
+    if (alphaSelection == 0) {
+        RgbPixelBuffer rgb;
+        if (!rgb.pixels.Reserve(count)) {
+            return false;
+        }
+        rgb.pixels.SetCount(count);
+        rgb.rows = image.rows;
+        rgb.columns = image.columns;
+        for (uint32_t i = 0; i < count; ++i) {
+            const float* p = &image.pixels[size_t(i) * 4];
+            rgb.pixels.Items()[i] = Rgb8Pixel{ToByte(p[0]), ToByte(p[1]), ToByte(p[2])};
+        }
+        return kernel.WriteRgbImage(path, rgb);
+    }
+    PixelImage<Rgba8Pixel> rgba;
+    if (!rgba.pixels.Reserve(count)) {
+        return false;
+    }
+    rgba.pixels.SetCount(count);
+    rgba.rows = image.rows;
+    rgba.columns = image.columns;
+    for (uint32_t i = 0; i < count; ++i) {
+        const float* p = &image.pixels[size_t(i) * 4];
+        rgba.pixels.Items()[i] = Rgba8Pixel{ToByte(p[0]), ToByte(p[1]), ToByte(p[2]), ToByte(p[3])};
+    }
+    return kernel.WriteRgbaImage(path, rgba);
+}
+
+ObjectRef& Display::CreateToneMapping(ObjectRef& out)
+{
+    auto* filter = new ToneMappingFilter();
+    lock.LockRead();
+    filter->exposureScale = GetExposureScale();
+    filter->gamma = gamma;
+    filter->inverseGamma = gamma > 0.0f ? 1.0f / gamma : 1.0f;
+    lock.UnlockRead();
+    out.ResetNew(filter);
+    return out;
+}
+
+ObjectRef& Display::CreateDepthRange(ObjectRef& out)
+{
+    auto* filter = new DepthRangeFilter();
+    lock.LockRead();
+    filter->minZ = minZ;
+    filter->maxZ = maxZ;
+    lock.UnlockRead();
+    out.ResetNew(filter);
+    return out;
+}
+
+}  // namespace mireo

@@ -1,0 +1,4 @@
+#pragma once
+#include <cstdint>
+// Shape.h sits above: only the include below counts.
+#include "middle/part/Shape.h"

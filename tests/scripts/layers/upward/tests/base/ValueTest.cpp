@@ -1,0 +1,2 @@
+#include "base/Value.h"
+#include "top/Scene.h"

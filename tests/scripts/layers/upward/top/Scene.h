@@ -1,0 +1,3 @@
+#pragma once
+#include "middle/part/Shape.h"
+#include "base/Value.h"
