@@ -12,7 +12,6 @@
 #include "core/runtime/PluginModuleRegistry.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/Variant.h"
-#include "scene/TemplateLight.h"
 #include "shading/ConstantTexture.h"
 #include "shading/TemplateMaterial.h"
 #include "shading/TemplateTexture.h"
@@ -54,10 +53,6 @@ public:
             [](void* object) -> Object* { return TemplateMaterial::Create(object); },
             [] { return TemplateMaterial::kClassName; }, [] { return TemplateMaterial::kRevision; },
             [] { return uint32_t(KindMaterial) | ModuleRegistry::kTemplateHostFlag; }, nullptr, false));
-        registry.AddClass(ClassDescriptor::Make(
-            [](void* object) -> Object* { return TemplateLight::Create(object); },
-            [] { return TemplateLight::kClassName; }, [] { return TemplateLight::kRevision; },
-            [] { return uint32_t(KindEmittance) | ModuleRegistry::kTemplateHostFlag; }, nullptr, false));
         registry.AddClass(ClassDescriptor::Make([](void*) -> Object* { return new ConstantTexture(0.5f, 0.5f, 0.5f); },
                                                 [] { return ConstantTexture::kClassName; },
                                                 [] { return "$Revision: 116 $"; },

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "scene/TemplateLight.h"
 #include "tests/plugins/TemplatePluginHost.h"
 
 namespace mireo {
@@ -9,6 +10,11 @@ class TemplateLightTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The light's host module is the scene's: the shared host lacks it.
+        host.registry.AddClass(ClassDescriptor::Make(
+            [](void* object) -> Object* { return TemplateLight::Create(object); },
+            [] { return TemplateLight::kClassName; }, [] { return TemplateLight::kRevision; },
+            [] { return uint32_t(KindEmittance) | ModuleRegistry::kTemplateHostFlag; }, nullptr, false));
         state = &host.Load("light");
         state->componentCount = 3;
         light = host.Make();
