@@ -1,4 +1,5 @@
 #include "kernel/Kernel.h"
+#include "scene/RenderSettings.h"
 
 #include <new>
 #include <utility>
@@ -52,9 +53,11 @@ void EnsureLibrarianInSlot(ObjectRef& slot)
     }
 }
 
-// The registry makes "Kernel" objects wherever the kernel is linked in.
+// The registry makes "Kernel" and "Render Settings" objects wherever the
+// kernel is linked in.
 [[maybe_unused]] const bool kernelFactoryInstalled =
-    (ModuleRegistry::SetCoreClassFactory(-6, &ModuleRegistry::MakeDefault<Kernel>), true);
+    (ModuleRegistry::SetCoreClassFactory(-6, &ModuleRegistry::MakeDefault<Kernel>),
+     ModuleRegistry::SetCoreClassFactory(-7, &ModuleRegistry::MakeDefault<RenderSettings>), true);
 
 }  // namespace
 

@@ -14,9 +14,9 @@ namespace mireo {
 
 namespace {
 
-class KernelServices : public LibraryKernel {
+class LibraryServices : public LibraryKernel {
 public:
-    explicit KernelServices(Kernel& kernel) : kernel_(kernel) {}
+    explicit LibraryServices(Kernel& kernel) : kernel_(kernel) {}
     void WriteLog(const char* text) override { kernel_.GetLogStream().WriteText(text); }
     bool ReadImage(const String& path, RgbPixelBuffer& image) override { return kernel_.ReadImage(path, image); }
     String GetDataFolder() override { return mireo::GetDataFolder(); }
@@ -35,21 +35,21 @@ bool Kernel::ReadLibraryPackage(const String& path, InstallObserver* before, Ins
                        << "\" from an untrusted source\n";
         return false;
     }
-    KernelServices services(*this);
+    LibraryServices services(*this);
     return LibraryPackage::Extract(ExpandPathMacros(path), before, after, written, targetFolder, macros, &services);
 }
 
 bool Kernel::ReadLibraryPackageHeader(const String& path, String& name, String& version, String& author,
                                       String& description, String& licence, RgbPixelBuffer* preview)
 {
-    KernelServices services(*this);
+    LibraryServices services(*this);
     return LibraryPackage::ReadHeader(ExpandPathMacros(path), name, version, author, description, licence, preview,
                                       &services);
 }
 
 bool Kernel::ReadLibraryFolderInfo(const String& folder, LibraryFolderInfo& record)
 {
-    KernelServices services(*this);
+    LibraryServices services(*this);
     return LibraryFolder::ReadInfo(ExpandPathMacros(folder), record, &services);
 }
 

@@ -7,7 +7,6 @@
 #include "core/object/ModelPackage.h"
 #include "core/object/ObjectKind.h"
 #include "core/object/Surface.h"
-#include "scene/RenderSettings.h"
 
 namespace mireo {
 

@@ -7,6 +7,7 @@
 #include "core/runtime/ModuleRegistry.h"
 #include "core/runtime/ModuleTemplate.h"
 #include "core/object/Model.h"
+#include "scene/Scene.h"
 #include "tests/CaseText.h"
 
 namespace mireo {
@@ -244,11 +245,13 @@ TEST_F(ModuleRegistryClassesTest, CreatesRegisteredAndCoreClasses)
     EXPECT_EQ(held->GetKind(), KindCamera);
     EXPECT_EQ(registry.CreateObjectByName("Nothing", 34), nullptr);
 
-    // A core class whose factory the top layer has not installed gives null.
+    // A core class without an installed factory gives null; the kernel's
+    // start-up installs the scene's again afterwards.
+    ModuleRegistry::SetCoreClassFactory(-4, nullptr);
     EXPECT_EQ(registry.CreateObject(-4), nullptr);
     ModuleRegistry::SetCoreClassFactory(-4, [] { return static_cast<Object*>(new Model()); });
-    EXPECT_TRUE(Adopt(registry.CreateObject(-4)));
-    ModuleRegistry::SetCoreClassFactory(-4, nullptr);
+    EXPECT_EQ(Adopt(registry.CreateObject(-4))->GetKind(), KindModel);
+    ModuleRegistry::SetCoreClassFactory(-4, &ModuleRegistry::MakeDefault<Scene>);
 }
 
 TEST_F(ModuleRegistryClassesTest, TemplatePluginsTakeTheirHostsKindAndAreWrapped)
