@@ -25,7 +25,6 @@
 #include "core/object/BitmapEntry.h"
 #include "core/object/BitmapFloatRGB.h"
 #include "core/object/BitmapRGBE.h"
-#include "core/object/BsdfQuery.h"
 #include "core/object/PreviewBitmap.h"
 #include "core/object/RaySegment.h"
 #include "core/object/RayState.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/object/ShadingPoint.h"
-#include "shading/TexelTaps.h"
+#include "core/object/TexelTaps.h"
 #include "core/object/TextureCoordinates.h"
 #include "shading/TextureSettings.h"
 

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "core/foundation/Spectrum.h"
-#include "core/object/BsdfQuery.h"
 #include "core/object/RayState.h"
 
 namespace mireo {

@@ -1,6 +1,5 @@
 #include "core/object/BSDF.h"
 
-#include "core/object/BsdfQuery.h"
 #include "core/object/TextureEvaluator.h"
 #include "core/object/SpectralFunction.h"
 

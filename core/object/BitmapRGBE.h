@@ -8,7 +8,7 @@
 
 #include "core/object/StaticDefault.h"
 #include "core/object/PixelBuffer.h"
-#include "shading/HdrStatistics.h"
+#include "core/object/HdrStatistics.h"
 
 namespace mireo {
 

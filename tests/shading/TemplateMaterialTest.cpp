@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "core/foundation/Spectrum.h"
-#include "core/object/BsdfQuery.h"
 #include "core/object/RayState.h"
 #include "core/object/ShadingPoint.h"
 #include "tests/plugins/TemplatePluginHost.h"

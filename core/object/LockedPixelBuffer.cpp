@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/object/GammaDecodeTable.h"
-#include "shading/TexelTaps.h"
+#include "core/object/TexelTaps.h"
 
 namespace mireo {
 
