@@ -10,7 +10,7 @@
 #include "accel/BvhEnvironment.h"
 #include "accel/BvhLevel.h"
 #include "accel/FaceIndexProxy.h"
-#include "shading/Shape.h"
+#include "core/object/Shape.h"
 
 namespace mireo {
 

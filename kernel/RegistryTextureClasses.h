@@ -2,7 +2,7 @@
 // The texture classes of a module registry, for rebuilding texture objects
 // from evaluators.
 
-#include "kernel/ModuleRegistry.h"
+#include "core/runtime/ModuleRegistry.h"
 #include "shading/TextureFromEvaluator.h"
 
 namespace mireo {

@@ -1,4 +1,4 @@
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 
 #include <new>
 #include <utility>

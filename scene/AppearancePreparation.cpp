@@ -1,4 +1,4 @@
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 
 #include <typeinfo>
 
@@ -9,11 +9,11 @@
 #include "core/object/SharedNullObjects.h"
 #include "core/object/TextureObject.h"
 #include "shading/AlphaMaterial.h"
-#include "shading/BSDF.h"
+#include "core/object/BSDF.h"
 #include "shading/MediumDescription.h"
-#include "shading/SpectralFunction.h"
+#include "core/object/SpectralFunction.h"
 #include "shading/StandardMedium.h"
-#include "shading/TextureEvaluator.h"
+#include "core/object/TextureEvaluator.h"
 
 namespace mireo {
 

@@ -8,7 +8,7 @@
 
 #include "core/foundation/Array.h"
 #include "core/object/Ref.h"
-#include "shading/TextureEvaluator.h"
+#include "core/object/TextureEvaluator.h"
 
 namespace mireo {
 

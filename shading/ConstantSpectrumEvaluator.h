@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "shading/SpectralCurve.h"
-#include "shading/TextureEvaluator.h"
+#include "core/object/SpectralCurve.h"
+#include "core/object/TextureEvaluator.h"
 
 namespace mireo {
 

@@ -5,7 +5,7 @@
 // drivers where the renderer would evaluate the texture per hit.
 
 #include "core/object/ObjectRef.h"
-#include "shading/SpectralCurve.h"
+#include "core/object/SpectralCurve.h"
 
 namespace mireo {
 

@@ -10,7 +10,7 @@
 #include "core/foundation/String.h"
 #include "core/object/Object.h"
 #include "core/object/StaticDefault.h"
-#include "shading/PixelImage.h"
+#include "core/object/PixelImage.h"
 
 namespace mireo {
 

@@ -1,4 +1,4 @@
-#include "scene/Appearance.h"
+#include "core/object/Appearance.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "shading/AlphaMaterial.h"
 #include "shading/BasicMaterial.h"
 #include "shading/ConstantTexture.h"
-#include "shading/ShadingPoint.h"
+#include "core/object/ShadingPoint.h"
 
 namespace mireo {
 namespace {
