@@ -3,8 +3,8 @@
 #include "accel/BvhEnvironment.h"
 #include "core/object/Model.h"
 #include "core/object/ShapeModifier.h"
-#include "scene/Appearance.h"
-#include "shading/TextureEvaluator.h"
+#include "core/object/Appearance.h"
+#include "core/object/TextureEvaluator.h"
 
 namespace mireo {
 

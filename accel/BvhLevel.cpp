@@ -2,7 +2,7 @@
 
 #include "accel/BvhLevelBuild.h"
 #include "accel/FaceIndexProxy.h"
-#include "shading/Shape.h"
+#include "core/object/Shape.h"
 
 namespace mireo {
 

@@ -7,8 +7,8 @@
 
 #include "core/object/MaterialObject.h"
 #include "core/object/Ref.h"
-#include "shading/BSDF.h"
-#include "shading/TextureEvaluator.h"
+#include "core/object/BSDF.h"
+#include "core/object/TextureEvaluator.h"
 
 namespace mireo {
 

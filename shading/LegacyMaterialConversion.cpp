@@ -6,7 +6,7 @@
 #include "core/object/MaterialObject.h"
 #include "core/object/SharedNullObjects.h"
 #include "core/object/Variant.h"
-#include "shading/BSDF.h"
+#include "core/object/BSDF.h"
 #include "shading/BasicMaterial.h"
 #include "shading/ConstantTexture.h"
 #include "shading/GlossyMaterial.h"

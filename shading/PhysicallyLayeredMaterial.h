@@ -8,7 +8,7 @@
 
 #include "core/foundation/Array.h"
 #include "core/object/MaterialObject.h"
-#include "shading/BSDF.h"
+#include "core/object/BSDF.h"
 
 namespace mireo {
 

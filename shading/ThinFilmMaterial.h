@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/object/MaterialObject.h"
-#include "shading/BSDF.h"
+#include "core/object/BSDF.h"
 
 namespace mireo {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/accel/AccelTestScenes.h"
+#include "tests/scene/EnvironmentTestScenes.h"
 #include "accel/BvhEnvironment.h"
 #include "accel/BvhLevel.h"
 #include "core/object/ShapeModifier.h"
