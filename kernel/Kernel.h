@@ -341,6 +341,12 @@ public:
     // current-view camera. Always true; report (may be null) tells whether
     // a new current-view camera became the active camera.
     bool ResetScene(bool* report);
+    // Brings appearances into the layered material model: labels "@@name"
+    // are replaced by the repository's appearance ("$DATA$/Materials"),
+    // other appearances get their classic material converted with the bump
+    // of their intersection modifier, which is removed. Progress and
+    // warnings go to the log; without force a lossy conversion is skipped.
+    void ConvertLegacyAppearances(ObjectRefArray& appearances, bool force);
     // The current-view camera step alone; false only when no "Standard
     // Camera" class is registered and none exists.
     bool EnsureCurrentViewCamera(bool* report);

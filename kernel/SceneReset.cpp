@@ -189,6 +189,10 @@ bool Kernel::ResetScene(bool* report)
         }
     }
 
+    if (scene != nullptr) {
+        ConvertLegacyAppearances(scene->appearanceProxies, true);
+    }
+
     EnsureCurrentViewCamera(report);
     return true;
 }

@@ -269,7 +269,7 @@ StringArray Appearance::GetReferencedFiles() const
     return files;
 }
 
-Appearance& Appearance::Assign(const Appearance& source)
+Appearance& Appearance::CopyAssign(const Appearance& source)
 {
     if (this == &source) return *this;
     SetName(source.GetLabelConst());
@@ -295,6 +295,22 @@ Appearance& Appearance::Assign(const Appearance& source)
     room = source.room.IsEmpty() ? String() : String(source.room);
     description = source.description.IsEmpty() ? String() : String(source.description);
     preview.CopyFrom(source.preview);
+    return *this;
+}
+
+Appearance& Appearance::Assign(const Appearance& source)
+{
+    if (this == &source) return *this;
+    CopyAssign(source);
+    renderMaterial.Assign(source.renderMaterial.Get());
+    renderEmittance.Assign(source.renderEmittance.Get());
+    renderMedium.Assign(source.renderMedium.Get());
+    renderAcceptanceModifier.Assign(source.renderAcceptanceModifier.Get());
+    renderIntersectionModifier.Assign(source.renderIntersectionModifier.Get());
+    renderShapeModifier.Assign(source.renderShapeModifier.Get());
+    prepared = source.prepared;
+    selectedPart = source.selectedPart;
+    proxyIndex = source.proxyIndex;
     return *this;
 }
 

@@ -88,10 +88,13 @@ public:
     const ObjectRef* GetSelectedPartTexture(int32_t* usage) const;
     // Files of the material, the emittance and the medium.
     StringArray GetReferencedFiles() const;
-    // Label, one more revision, the settings and the children (shared); the
-    // render copies stay.
+    // Label, one more revision, the children and render copies (shared),
+    // every setting, the texts and the preview.
     Appearance& Assign(const Appearance& source);
-    Appearance& CopyAssign(const Appearance& source) { return Assign(source); }
+    // The same, except that this appearance's render copies, prepared flag,
+    // selected part and scene index stay (undo restores an appearance while
+    // its render copies may be in use).
+    Appearance& CopyAssign(const Appearance& source);
 
     // Render preparation: render copies of the children, the usable render
     // material, the emitter, the interior medium of two-sided objects.
