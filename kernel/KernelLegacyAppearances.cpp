@@ -7,11 +7,11 @@
 #include "core/object/SharedNullObjects.h"
 #include "core/object/Variant.h"
 #include "kernel/Kernel.h"
-#include "kernel/KernelSettings.h"
-#include "kernel/LogStream.h"
+#include "core/runtime/KernelSettings.h"
+#include "core/runtime/LogStream.h"
 #include "kernel/RegistryTextureClasses.h"
-#include "scene/Appearance.h"
-#include "shading/BSDF.h"
+#include "core/object/Appearance.h"
+#include "core/object/BSDF.h"
 #include "shading/LegacyMaterialConversion.h"
 
 namespace mireo {
