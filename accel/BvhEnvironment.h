@@ -100,6 +100,25 @@ public:
     DisplacementSettings* MakeDisplacementRecord(uint32_t modelIndex, DisplacementSettings& record,
                                                  bool fullLattice) const;
 
+    // Ray queries through the levels, then the inner environment.
+    bool Occluded(const RaySegment& ray, float time, uint32_t thread, int32_t extra) const override;
+    bool Intersect(const RaySegment& ray, IntersectionRecord& hit, float time, uint32_t thread,
+                   int32_t rayKind) const override;
+    // The batches ask the levels only (no camera clipping, no inner
+    // environment, counters untouched).
+    uint32_t IntersectBatchHits(uint32_t n, const double origin[3], const float* directions, IntersectionRecord* hits,
+                                float time, uint32_t thread) const override;
+    uint32_t IntersectBatchDistances(uint32_t n, const double origin[3], const float* directions, float* distances,
+                                     float time, uint32_t thread, float length) const override;
+    uint32_t IntersectBatchPoints(uint32_t n, const double origin[3], const float* directions, TraversalHit* points,
+                                  float time, uint32_t thread, float length) const override;
+    // Moves a camera ray's origin past the near clipping and the clipping
+    // planes and sets limit (ray parameters after the new origin) from the
+    // far clipping; limit is left as it was when nothing limits the ray.
+    void ClipCameraRay(RaySegment& ray, double& limit) const;
+    // Completes the record of a top-level walk's hit on the query ray.
+    void FillHitRecord(const TraversalHit& hit, IntersectionRecord& record, float time, const RaySegment& ray) const;
+
     bool StopBuilding();
     // The running byte builds poll.
     uint8_t* RunningByte() const;

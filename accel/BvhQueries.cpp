@@ -1,0 +1,289 @@
+// Ray queries of the BVH Environment: occlusion, nearest hit with camera
+// clipping and the inner environment, the batches, and hit records.
+#include <algorithm>
+#include <cmath>
+
+#include "accel/BvhEnvironment.h"
+#include "accel/BvhTraversal.h"
+#include "accel/CandidateHits.h"
+
+namespace mireo {
+
+namespace {
+
+constexpr double kLargestFloat = 3.4028234663852886e38;
+constexpr double kNeverLeaves = 1.0000000150474662e30;  // 1e30 as a float
+
+BvhLevel& WalkedLevel(const BvhLevel& level)
+{
+    // The walks refill the calling thread's frame cache of the level; the
+    // rest of the level is only read.
+    return const_cast<BvhLevel&>(level);
+}
+
+RaySegment BatchRay(const double origin[3], const float* direction)
+{
+    RaySegment ray;
+    for (int k = 0; k < 3; ++k) {
+        ray.origin[k] = origin[k];
+        ray.further[k] = double(direction[k]);
+        ray.end[k] = origin[k] + ray.further[k];
+    }
+    ray.kind = 0;
+    ray.unbounded = 1;
+    return ray;
+}
+
+double Dot(const float n[3], const double v[3]) { return double(n[0]) * v[0] + double(n[1]) * v[1] + double(n[2]) * v[2]; }
+
+// Whether the crossing at m / s lies inside both bound slabs of plane i
+// (tested without division; s carries the sign of the comparison).
+bool WithinBounds(const Array<float>& planes, uint32_t count, uint32_t i, const double o[3], const double d[3],
+                  double m, double s)
+{
+    for (uint32_t b = 0; b < 2; ++b) {
+        const size_t at = 4 * (size_t(count) + 2 * i + b);
+        if (at + 4 > planes.Count()) return false;
+        const float bound[4] = {planes[at], planes[at + 1], planes[at + 2], planes[at + 3]};
+        const double p[3] = {m * d[0] + s * o[0], m * d[1] + s * o[1], m * d[2] + s * o[2]};
+        const double value = Dot(bound, p) + double(bound[3]) * s;
+        if (s > 0.0 ? !(0.0 <= value && value <= s) : !(s <= value && value <= 0.0)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void BvhEnvironment::ClipCameraRay(RaySegment& ray, double& limit) const
+{
+    double nearT = 0.0;
+    double farT = kLargestFloat;
+    const double* o = ray.origin;
+    const double* d = ray.further;
+    if (clipPlanesEnabled) {
+        const uint32_t count = std::min<uint32_t>(clipPlaneCount, clipPlanes.Count() / 4);
+        for (uint32_t i = 0; i < count; ++i) {
+            const float* plane = &clipPlanes[4 * size_t(i)];
+            const double m = Dot(plane, o) + double(plane[3]);
+            const double s = -Dot(plane, d);
+            if (m > 0.0) {
+                if (s <= 0.0) {
+                    nearT = kNeverLeaves;
+                } else if (m > nearT * s &&
+                           (!clipPlanesBounded || WithinBounds(clipPlanes, clipPlaneCount, i, o, d, m, s))) {
+                    nearT = m / s;
+                }
+            } else if (m < 0.0) {
+                if (m > farT * s && (!clipPlanesBounded || WithinBounds(clipPlanes, clipPlaneCount, i, o, d, m, s))) {
+                    farT = m / s;
+                }
+            }
+        }
+    }
+    if (nearClipEnabled || farClipEnabled) {
+        const double f = d[0] * viewDirection[0] + d[1] * viewDirection[1] + d[2] * viewDirection[2];
+        if (f > 0.0) {
+            if (nearClipEnabled && nearT * f < nearClipDistance) nearT = nearClipDistance / f;
+            if (farClipEnabled && farClipDistance < f * farT) farT = farClipDistance / f;
+        }
+    }
+    if (nearT > 0.0) {
+        for (int k = 0; k < 3; ++k) ray.origin[k] += nearT * ray.further[k];
+        for (int k = 0; k < 3; ++k) {
+            if (ray.unbounded) {
+                ray.end[k] = ray.origin[k] + ray.further[k];
+            } else {
+                ray.further[k] = ray.end[k] - ray.origin[k];
+            }
+        }
+    }
+    if (farT < kLargestFloat) limit = nearT > 0.0 ? std::max(farT - nearT, 0.0) : farT;
+}
+
+void BvhEnvironment::FillHitRecord(const TraversalHit& hit, IntersectionRecord& record, float time,
+                                   const RaySegment& ray) const
+{
+    HitCandidate candidate;
+    candidate.objectIndex = hit.objectIndex;
+    candidate.face = hit.face;
+    candidate.subFaceIndex = hit.subFaceIndex;
+    candidate.u = hit.u;
+    candidate.v = hit.v;
+    // The ray parameter of the hit position.
+    double along = 0.0;
+    double length2 = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        along += (hit.position[k] - ray.origin[k]) * ray.further[k];
+        length2 += ray.further[k] * ray.further[k];
+    }
+    candidate.t = length2 > 0.0 ? along / length2 : 0.0;
+    ResolvedCandidate resolved;
+    if (!ResolveCandidate(*this, candidate, resolved)) {
+        record.parameters.face = 0xFFFFFFFFu;
+        return;
+    }
+    FillCandidateRecord(record, *this, resolved, candidate, ray, time);
+    record.subFaceIndex = hit.subFaceIndex;
+    for (int k = 0; k < 3; ++k) record.position[k] = hit.position[k];
+}
+
+bool BvhEnvironment::Occluded(const RaySegment& ray, float time, uint32_t thread, int32_t extra) const
+{
+    occlusionRayCount.fetch_add(1, std::memory_order_relaxed);
+    IntersectionRecord local;
+    RayQueryContext context;
+    context.environment = this;
+    context.record = thread < threadScratch.Count() ? &threadScratch[thread] : &local;
+    context.ray = ray;
+    context.time = time;
+    context.mode = 0;
+    bool blocked = TraverseAnyHit(WalkedLevel(topLevel), ray, AcceptCandidateHit, &context, -1,
+                                  EvaluateLevelObjectFrame, time, 1, thread);
+    if (!blocked) {
+        if (innerEnvironment.GetGatheredModels().Count() == 0) return false;
+        if (!innerEnvironment.Occluded(ray, time, thread, extra)) return false;
+    }
+    occludedCount.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+bool BvhEnvironment::Intersect(const RaySegment& ray, IntersectionRecord& hit, float time, uint32_t thread,
+                               int32_t rayKind) const
+{
+    rayCount.fetch_add(1, std::memory_order_relaxed);
+    RaySegment copy = ray;
+    double limit = -1.0;
+    if ((nearClipEnabled || farClipEnabled || clipPlanesEnabled) && rayKind == 1) {
+        ClipCameraRay(copy, limit);
+        // A ray clipped away entirely (far at or before near) meets nothing.
+        if (limit == 0.0) return false;
+    }
+    double tmax = limit;
+    TraversalHit found;
+    bool any = false;
+    if (plainScene) {
+        any = TraverseNearestBakedHit(topLevel, copy, found, tmax);
+    } else {
+        RayQueryContext context;
+        context.environment = this;
+        context.record = &hit;
+        context.ray = copy;
+        context.time = time;
+        context.mode = uint8_t((hit.flagWords[0] >> 1) & 1u);
+        any = TraverseNearestHit(WalkedLevel(topLevel), copy, found, tmax, AcceptCandidateHit, &context, -1,
+                                 EvaluateLevelObjectFrame, time, thread);
+    }
+    if (any) {
+        hitCount.fetch_add(1, std::memory_order_relaxed);
+        FillHitRecord(found, hit, time, copy);
+    }
+    if (innerEnvironment.GetGatheredModels().Count() == 0) return any;
+    RaySegment inner = copy;
+    if (any) {
+        for (int k = 0; k < 3; ++k) {
+            inner.end[k] = hit.position[k];
+            inner.further[k] = hit.position[k] - copy.origin[k];
+        }
+        inner.kind = 0;
+        inner.unbounded = 0;
+    }
+    if (!innerEnvironment.IntersectLeaf(-1, inner, hit, time, thread)) return any;
+    const uint32_t i = hit.objectIndex;
+    const uint32_t j = i < innerModelMap.Count() ? innerModelMap[i] : i;
+    hit.objectIndex = j;
+    hit.primitiveId = j < primitiveOffsets.Count() && primitiveOffsets[j] != 0xFFFFFFFFu
+                          ? primitiveOffsets[j] + hit.parameters.face
+                          : 0xFFFFFFFFu;
+    hit.context = &engineContext;
+    return true;
+}
+
+uint32_t BvhEnvironment::IntersectBatchHits(uint32_t n, const double origin[3], const float* directions,
+                                            IntersectionRecord* hits, float time, uint32_t thread) const
+{
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const RaySegment ray = BatchRay(origin, directions + 3 * size_t(i));
+        IntersectionRecord& record = hits[i];
+        record.parameters.face = 0xFFFFFFFFu;
+        RayQueryContext context;
+        context.environment = this;
+        context.record = &record;
+        context.ray = ray;
+        context.time = time;
+        TraversalHit hit;
+        double tmax = -1.0;
+        if (TraverseNearestHit(WalkedLevel(topLevel), ray, hit, tmax, AcceptCandidateHit, &context, -1,
+                               EvaluateLevelObjectFrame, time, thread)) {
+            FillHitRecord(hit, record, time, ray);
+            ++count;
+        } else {
+            record.parameters.face = 0xFFFFFFFFu;
+        }
+    }
+    return count;
+}
+
+uint32_t BvhEnvironment::IntersectBatchDistances(uint32_t n, const double origin[3], const float* directions,
+                                                 float* distances, float time, uint32_t thread, float length) const
+{
+    uint32_t count = 0;
+    IntersectionRecord scratch;
+    for (uint32_t i = 0; i < n; ++i) {
+        const RaySegment ray = BatchRay(origin, directions + 3 * size_t(i));
+        distances[i] = -1.0f;
+        RayQueryContext context;
+        context.environment = this;
+        context.record = &scratch;
+        context.ray = ray;
+        context.time = time;
+        TraversalHit hit;
+        double tmax = length > 0.0f ? double(length) : -1.0;
+        if (TraverseNearestHit(WalkedLevel(topLevel), ray, hit, tmax, AcceptCandidateHit, &context, -1,
+                               EvaluateLevelObjectFrame, time, thread)) {
+            distances[i] = float(tmax);
+            ++count;
+        }
+    }
+    return count;
+}
+
+uint32_t BvhEnvironment::IntersectBatchPoints(uint32_t n, const double origin[3], const float* directions,
+                                              TraversalHit* points, float time, uint32_t thread, float length) const
+{
+    uint32_t count = 0;
+    IntersectionRecord scratch;
+    for (uint32_t i = 0; i < n; ++i) {
+        const RaySegment ray = BatchRay(origin, directions + 3 * size_t(i));
+        TraversalHit& hit = points[i];
+        hit.face = 0xFFFFFFFFu;
+        RayQueryContext context;
+        context.environment = this;
+        context.record = &scratch;
+        context.ray = ray;
+        context.time = time;
+        double tmax = length > 0.0f ? double(length) : -1.0;
+        if (!TraverseNearestHit(WalkedLevel(topLevel), ray, hit, tmax, AcceptCandidateHit, &context, -1,
+                                EvaluateLevelObjectFrame, time, thread)) {
+            continue;
+        }
+        HitCandidate candidate;
+        candidate.objectIndex = hit.objectIndex;
+        candidate.face = hit.face;
+        ResolvedCandidate resolved;
+        if (ResolveCandidate(*this, candidate, resolved)) {
+            hit.primitiveId = resolved.primitiveId;
+            hit.face = resolved.face;
+            hit.objectIndex = int32_t(resolved.modelIndex);
+        }
+        if (candidate.objectIndex >= 0 || hit.subFaceIndex != -1) {
+            hit.geometricNormal[0] = 0.0f;
+            hit.geometricNormal[1] = 0.0f;
+            hit.geometricNormal[2] = 1.0f;
+        }
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace mireo
