@@ -112,6 +112,9 @@ public:
                                      float time, uint32_t thread, float length) const override;
     uint32_t IntersectBatchPoints(uint32_t n, const double origin[3], const float* directions, TraversalHit* points,
                                   float time, uint32_t thread, float length) const override;
+    // Traces n rays between random points of the bounds (the process-wide
+    // generator), writes the rate line to the log; answers the seconds.
+    float Benchmark(uint32_t n);
     // Moves a camera ray's origin past the near clipping and the clipping
     // planes and sets limit (ray parameters after the new origin) from the
     // far clipping; limit is left as it was when nothing limits the ray.

@@ -6,6 +6,10 @@
 #include "accel/BvhEnvironment.h"
 #include "accel/BvhTraversal.h"
 #include "accel/CandidateHits.h"
+#include "core/foundation/String.h"
+#include "core/foundation/Time.h"
+#include "core/runtime/MersenneTwister.h"
+#include "scene/EnvironmentServices.h"
 
 namespace mireo {
 
@@ -284,6 +288,60 @@ uint32_t BvhEnvironment::IntersectBatchPoints(uint32_t n, const double origin[3]
         ++count;
     }
     return count;
+}
+
+float BvhEnvironment::Benchmark(uint32_t n)
+{
+    float minimum[3] = {0.0f, 0.0f, 0.0f};
+    float maximum[3] = {0.0f, 0.0f, 0.0f};
+    GetBounds(minimum, maximum);
+    Array<float> rays;
+    rays.Resize(6 * n, 0);
+    rays.SetCount(6 * n);
+    for (uint32_t i = 0; i < n; ++i) {
+        for (int k = 0; k < 6; ++k) {
+            const int axis = k % 3;
+            rays[6 * size_t(i) + k] =
+                minimum[axis] + float(ProcessMersenneTwister.NextUnit()) * (maximum[axis] - minimum[axis]);
+        }
+    }
+    InitTimer();
+    const uint32_t start = GetMilliseconds();
+    uint32_t hits = 0;
+    IntersectionRecord scratch;
+    for (uint32_t i = 0; i < n; ++i) {
+        rayCount.fetch_add(1, std::memory_order_relaxed);
+        const float* r = &rays[6 * size_t(i)];
+        const double origin[3] = {r[0], r[1], r[2]};
+        const float direction[3] = {r[3] - r[0], r[4] - r[1], r[5] - r[2]};
+        const RaySegment ray = BatchRay(origin, direction);
+        TraversalHit hit;
+        double tmax = -1.0;
+        bool found = false;
+        if (plainScene) {
+            found = TraverseNearestBakedHit(topLevel, ray, hit, tmax);
+        } else {
+            RayQueryContext context;
+            context.environment = this;
+            context.record = &scratch;
+            context.ray = ray;
+            found = TraverseNearestHit(topLevel, ray, hit, tmax, AcceptCandidateHit, &context, -1,
+                                       EvaluateLevelObjectFrame, 0.0f, 0);
+        }
+        if (found) {
+            hitCount.fetch_add(1, std::memory_order_relaxed);
+            ++hits;
+        }
+    }
+    uint32_t elapsed = GetMilliseconds() - start;
+    if (elapsed == 0) elapsed = 1;
+    String line;
+    line.AppendText("Total rays: ").AppendUnsigned(n).AppendText(", time: ").AppendUnsigned(elapsed);
+    line.AppendText("ms, rate: ").AppendReal(float(n) / float(elapsed)).AppendText(" Krays/second (intersections:");
+    line.AppendUnsigned(hits).AppendText(")\n");
+    EnvironmentServices::WriteLog(engineContext.kernel, line.GetText());
+    rays.Destroy();
+    return 0.001f * float(elapsed);
 }
 
 }  // namespace mireo

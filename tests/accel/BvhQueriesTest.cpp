@@ -4,6 +4,7 @@
 
 #include "accel/BvhEnvironment.h"
 #include "accel/BvhLevelBuild.h"
+#include "scene/EnvironmentServices.h"
 #include "tests/scene/EnvironmentTestScenes.h"
 
 namespace mireo {
@@ -200,6 +201,29 @@ TEST(BvhQueries, BatchesFromOnePoint)
     EXPECT_NEAR(points[2].position[0], 0.25, 1e-9);
     EXPECT_EQ(points[1].face, 0xFFFFFFFFu);
     EXPECT_EQ(environment.rayCount.load(), 0u);  // batches leave the counters alone
+}
+
+TEST(BvhQueries, BenchmarkTracesAndReports)
+{
+    std::string logged;
+    const EnvironmentServices::LogWriter saved = EnvironmentServices::logWriter;
+    static std::string* sink = nullptr;
+    sink = &logged;
+    EnvironmentServices::logWriter = [](Kernel*, const char* text) { *sink += text; };
+    QuadScene scene(true);
+    scene.environment.engineContext.kernel = reinterpret_cast<Kernel*>(&logged);
+
+    EXPECT_GE(scene.environment.Benchmark(0), 0.001f);
+    EXPECT_EQ(logged.rfind("Total rays: 0, time: ", 0), 0u);
+    EXPECT_NE(logged.find("Krays/second (intersections:0)\n"), std::string::npos);
+
+    // Rays between points of the quad's flat box meet it or run in its plane.
+    logged.clear();
+    EXPECT_GE(scene.environment.Benchmark(200), 0.001f);
+    EXPECT_EQ(scene.environment.rayCount.load(), 200u);
+    EXPECT_EQ(logged.rfind("Total rays: 200, time: ", 0), 0u);
+    scene.environment.engineContext.kernel = nullptr;
+    EnvironmentServices::logWriter = saved;
 }
 
 }  // namespace
