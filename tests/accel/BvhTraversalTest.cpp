@@ -8,6 +8,7 @@
 
 #include "accel/BvhLevel.h"
 #include "accel/BvhLevelBuild.h"
+#include "core/object/PositionModifier.h"
 #include "scene/TriangleMeshShape.h"
 
 namespace mireo {
@@ -313,6 +314,61 @@ TEST(BvhTraversal, PlacedObjectsCarryTheRayIntoTheirSubLevels)
         EXPECT_NEAR(hit.position[0], c.o[0], 1e-9);
         EXPECT_NEAR(tmax, c.o[2] - c.z, 1e-6);
     }
+}
+
+// Counts its calls; the object slides along x by a hundredth of the time.
+int frameEvaluations = 0;
+Frame& RisingFrame(Frame& out, const Frame& placement, float time, const PositionModifier*, const Model*)
+{
+    ++frameEvaluations;
+    out = placement;
+    out.origin[0] += 0.01f * time;
+    return out;
+}
+
+TEST(BvhTraversal, MovingObjectFramesAreCachedPerThreadAndTime)
+{
+    const Soup soup = OneTriangle();
+    Ref<PositionModifier> motion;
+    motion.ResetNew(new PositionModifier());
+    BvhLevel top;
+    top.AddObject(soup.shape, &Frame::Identity, 0, 0, nullptr, motion.Get(), nullptr, nullptr, nullptr, true, 1,
+                  nullptr, false);
+    ASSERT_EQ(top.movingObjectCount, 1u);
+    ComputeMotionBounds(
+        top,
+        [](float minimum[3], float maximum[3], float, float, const Frame*, const PositionModifier*, const Model*) {
+            for (int k = 0; k < 3; ++k) minimum[k] = -1.0f, maximum[k] = 2.0f;
+        },
+        0.0f, 5.0f);
+    ASSERT_TRUE(BuildLevel(top, true, 1, nullptr));
+    top.frameCaches.Grow(2);
+    ASSERT_EQ(top.frameCaches.Count(), 2u);
+
+    const double o[3] = {0.2, 0.2, 10.0};
+    const double d[3] = {0.0, 0.0, -1.0};
+    const RaySegment ray = Ray(o, d, true);
+    struct Step {
+        float time;
+        uint32_t thread;
+        int evaluations;  // in total after the query
+    };
+    const Step steps[] = {{2.0f, 0, 1}, {2.0f, 0, 1}, {2.0f, 1, 2}, {3.0f, 0, 3}, {2.0f, 0, 4}};
+    frameEvaluations = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "time " << step.time << " thread " << step.thread);
+        TraversalHit hit;
+        double tmax = 0.0;
+        ASSERT_TRUE(TraverseNearestHit(top, ray, hit, tmax, AcceptAll, nullptr, -1, RisingFrame, step.time,
+                                       step.thread));
+        EXPECT_NEAR(hit.u, 0.2 - 0.01 * step.time, 1e-5);  // the local x of the hit
+        EXPECT_EQ(frameEvaluations, step.evaluations);
+    }
+    // Any-hit walks share the cache; a thread without a cache evaluates each time.
+    EXPECT_TRUE(TraverseAnyHit(top, ray, AcceptAll, nullptr, -1, RisingFrame, 2.0f, 1, 0));
+    EXPECT_EQ(frameEvaluations, 4);
+    EXPECT_TRUE(TraverseAnyHit(top, ray, AcceptAll, nullptr, -1, RisingFrame, 2.0f, 1, 5));
+    EXPECT_EQ(frameEvaluations, 5);
 }
 
 TEST(BvhTraversal, EmptyLevelsAnswerNothing)
