@@ -131,7 +131,7 @@ bool FindDiffuseTexture(Kernel& kernel, const ObjectRef& slot, const String& tex
     }
     if (evaluator->GetEvaluatorType() == BitmapEvaluator::kEvaluatorType) {
         const BitmapEntry* entry = static_cast<BitmapEvaluator*>(evaluator)->entry.Get();
-        if (entry == nullptr || kernel.bitmapList.IndexOfEntry(entry, false) < 0) {
+        if (entry == nullptr || kernel.GetBitmapList().IndexOfEntry(entry, false) < 0) {
             return true;
         }
         if (copy) {

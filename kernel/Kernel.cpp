@@ -365,6 +365,16 @@ ModuleRegistry& Kernel::GetModuleRegistry()
     return *moduleRegistry;
 }
 
+void Kernel::SetOwnLogStream(Ref<LogStream> stream)
+{
+    logStream = std::move(stream);
+}
+
+void Kernel::SetModuleRegistry(Ref<ModuleRegistry> registry)
+{
+    moduleRegistry = std::move(registry);
+}
+
 void Kernel::SetLogStream(Ref<LogStream> stream)
 {
     logStream = stream;

@@ -145,6 +145,9 @@ public:
     ModuleRegistry& GetModuleRegistry() override;
     // Makes the stream the kernel's and the process-wide log stream.
     void SetLogStream(Ref<LogStream> stream);
+    // The kernel's own log or registry alone; the process-wide ones stay.
+    void SetOwnLogStream(Ref<LogStream> stream);
+    void SetModuleRegistry(Ref<ModuleRegistry> registry);
 
     // Folder macros "$$", "$DATA$" (the data folder) and "$TEMP$" (the
     // session folder) at the start of a path; other text is copied.
@@ -411,6 +414,17 @@ public:
     // true when every layer was written and every material found.
     bool ExportColimo(const String& path, Film& film, bool fullResolution, bool copyTextures);
 
+    // The bitmap list, the EXR settings and the "Mip Mapping" switch.
+    BitmapList& GetBitmapList() { return bitmapList; }
+    const BitmapList& GetBitmapList() const { return bitmapList; }
+    ExrConfiguration& GetExrConfiguration() { return exrConfiguration; }
+    const ExrConfiguration& GetExrConfiguration() const { return exrConfiguration; }
+    uint8_t GetMipMapping() const { return mipMapping; }
+    void SetMipMapping(uint8_t on) { mipMapping = on; }
+    // True when a registry is in place (GetModuleRegistry makes one).
+    bool HasModuleRegistry() const { return bool(moduleRegistry); }
+
+private:
     // Members, in this order; destroyed in reverse.
     Ref<LogStream> logStream;
     Ref<ModuleRegistry> moduleRegistry;
@@ -438,7 +452,6 @@ public:
     BitmapList bitmapList;
     ExrConfiguration exrConfiguration;
 
-private:
     // The cases of Load by the file's root kind.
     bool LoadSceneDocument(Modeller& modeller, const String& path, RgbPixelBuffer* preview);
     bool LoadKernelDocument(Modeller& modeller, const String& path, bool reset, RgbPixelBuffer* preview);

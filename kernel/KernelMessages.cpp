@@ -152,12 +152,12 @@ bool Forward(ObjectRefArray& list, const String& message, ObjectStack* stack)
 
 bool ForwardToRayTracers(Kernel& kernel, const char*, const String& message, ObjectStack* stack)
 {
-    return Forward<RayTracer>(kernel.rayTracers, message, stack);
+    return Forward<RayTracer>(kernel.GetModuleList(ListRayTracers), message, stack);
 }
 
 bool ForwardToIrradianceEstimators(Kernel& kernel, const char*, const String& message, ObjectStack* stack)
 {
-    return Forward<IrradianceEstimator>(kernel.irradianceEstimators, message, stack);
+    return Forward<IrradianceEstimator>(kernel.GetModuleList(ListIrradianceEstimators), message, stack);
 }
 
 bool RetrieveBitmapMessage(Kernel& kernel, const char* arguments, const String&, ObjectStack*)
@@ -446,11 +446,11 @@ bool LoadExrConfigMessage(Kernel& kernel, const char* arguments, const String&, 
         return false;
     }
     // A modeller may have put an object of another kind into the reference.
-    if (!loaded || loaded->GetKind() != kernel.exrConfiguration.GetKind()) {
+    if (!loaded || loaded->GetKind() != kernel.GetExrConfiguration().GetKind()) {
         return false;
     }
-    kernel.exrConfiguration.Assign(static_cast<const ExrConfiguration&>(*loaded));
-    kernel.exrConfiguration.StoreDefaults();
+    kernel.GetExrConfiguration().Assign(static_cast<const ExrConfiguration&>(*loaded));
+    kernel.GetExrConfiguration().StoreDefaults();
     return true;
 }
 
@@ -560,7 +560,7 @@ bool ScenesMessage(Kernel& kernel, const char*, const String& message, ObjectSta
         return false;
     }
     if (makeActive) {
-        kernel.currentScene = kernel.scenes[uint32_t(index)];
+        kernel.GetActiveModule(ListScenes) = kernel.GetModuleList(ListScenes)[uint32_t(index)];
         return true;
     }
     return kernel.RemoveScene(uint32_t(index));

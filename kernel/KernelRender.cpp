@@ -54,7 +54,7 @@ RenderStarter GetRenderStarter()
 bool RenderOnActiveEngine(RenderBatch& batch, Kernel& kernel, Film& film, bool restart)
 {
     kernel.EnsureCurrentScene();
-    Scene* scene = SceneIn(kernel.currentScene);
+    Scene* scene = SceneIn(kernel.GetActiveModule(ListScenes));
     if (scene != nullptr && !scene->activeCamera) {
         scene->activeCamera.InitNew(new Camera());
     }
@@ -68,9 +68,9 @@ bool RenderOnActiveEngine(RenderBatch& batch, Kernel& kernel, Film& film, bool r
     batch.renderSettings.Assign(scene->renderSettings);
     film.restart = restart ? 1 : 0;
     // The engine and the scene stay referenced while the render runs.
-    EnsureNullRayTracer(kernel.activeRayTracer);
-    const ObjectRef engine = kernel.activeRayTracer;
-    const ObjectRef rendered = kernel.currentScene;
+    EnsureNullRayTracer(kernel.GetActiveModule(ListRayTracers));
+    const ObjectRef engine = kernel.GetActiveModule(ListRayTracers);
+    const ObjectRef rendered = kernel.GetActiveModule(ListScenes);
     return engine->GetKind() == KindRayTracer && static_cast<RayTracer&>(*engine).Render(film);
 }
 

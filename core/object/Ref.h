@@ -114,4 +114,13 @@ Ref<T> MakeRef(Args&&... args)
     return reference;
 }
 
+// A reference that takes a newly created object as its first reference.
+template <class T>
+Ref<T> AdoptNew(T* object)
+{
+    Ref<T> reference;
+    reference.InitNew(object);
+    return reference;
+}
+
 }  // namespace mireo

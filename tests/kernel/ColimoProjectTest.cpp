@@ -54,7 +54,7 @@ protected:
         TempFolderTest::SetUp();
         ObjectRef handler;
         handler.InitNew(new RecordingHandler());
-        kernel.imageHandlers.Append(handler);
+        kernel.GetModuleList(ListImageHandlers).Append(handler);
         recorder = static_cast<RecordingHandler*>(handler.Get());
         film.mainChannel = Channel("");
         film.mainChannel.data.assign(12, 3.0f);

@@ -32,9 +32,9 @@ TEST_F(EngineContextJobTest, WithoutAJobTheOwnKernelAndTheSharedDefaultJobAnswer
 {
     EngineContext context(kernel_);
     EXPECT_EQ(context.GetKernel(), kernel_);
-    EXPECT_EQ(context.GetSceneSlot(), &kernel_->currentScene);
+    EXPECT_EQ(context.GetSceneSlot(), &kernel_->GetActiveModule(ListScenes));
     LogStream& log = context.GetLogStream();
-    EXPECT_EQ(&log, kernel_->logStream.Get());
+    EXPECT_EQ(&log, kernel_->PeekLogStream());
     RenderJob& shared = SharedDefaultRenderJob();
     EXPECT_EQ(shared.running, 1);
     EXPECT_EQ(context.GetStatusSlot(), &shared.partStatus);
@@ -45,7 +45,7 @@ TEST_F(EngineContextJobTest, WithoutAJobTheOwnKernelAndTheSharedDefaultJobAnswer
     // Camera and display come from the current scene, made on demand.
     ObjectRef* display = context.GetDisplaySlot();
     ASSERT_NE(display, nullptr);
-    Scene* scene = static_cast<Scene*>(kernel_->currentScene.Get());
+    Scene* scene = static_cast<Scene*>(kernel_->GetActiveModule(ListScenes).Get());
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(display, &scene->display);
     EXPECT_EQ(context.GetCameraSlot(), &scene->activeCamera);
@@ -116,7 +116,7 @@ TEST_F(EngineContextJobTest, PreparingAJobBindsTheSceneAndResetsTheRun)
     context.job->progress->stage = 9;
     Ref<NodeTable> table = context.job->nodeTable;
 
-    context.PrepareJobForScene(&kernel_->currentScene);
+    context.PrepareJobForScene(&kernel_->GetActiveModule(ListScenes));
     RenderJob& job = *context.job;
     EXPECT_EQ(context.GetKernel(), kernel_);
     EXPECT_EQ(job.scene.Get(), &scene);

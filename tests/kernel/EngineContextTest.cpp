@@ -55,7 +55,7 @@ protected:
         kernelRef_.InitNew(new Kernel());
         kernel_ = static_cast<Kernel*>(kernelRef_.Get());
         walls_ = new WallEnvironment();
-        kernel_->activeEnvironment.InitNew(walls_);
+        kernel_->GetActiveModule(ListEnvironments).InitNew(walls_);
     }
     // A Standard Camera in the slot at the position looking along the direction.
     StandardCamera& PlaceCamera(ObjectRef& slot, const float position[3], const float direction[3], bool autoFocus)
@@ -122,7 +122,7 @@ TEST_F(EngineContextTest, WithoutAutoFocusOrAHitTheFocusStays)
 
 TEST_F(EngineContextTest, EmptySlotsGetABareCameraAndAnEmptyEnvironment)
 {
-    kernel_->activeEnvironment.Release();
+    kernel_->GetActiveModule(ListEnvironments).Release();
     EngineContext context(kernel_);
     EXPECT_FALSE(context.ApplyAutoFocus(0.0f));
     ASSERT_TRUE(SceneCameraSlot());
@@ -135,8 +135,8 @@ TEST_F(EngineContextTest, EmptySlotsGetABareCameraAndAnEmptyEnvironment)
     const float axis[3] = {0.0f, 0.0f, 1.0f};
     StandardCamera& camera = PlaceCamera(SceneCameraSlot(), origin, axis, true);
     EXPECT_FALSE(context.ApplyAutoFocus(0.0f));
-    ASSERT_TRUE(kernel_->activeEnvironment);
-    EXPECT_EQ(kernel_->activeEnvironment->GetKind(), KindEnvironment);
+    ASSERT_TRUE(kernel_->GetActiveModule(ListEnvironments));
+    EXPECT_EQ(kernel_->GetActiveModule(ListEnvironments)->GetKind(), KindEnvironment);
     EXPECT_EQ(camera.FocusDistance(), 1.0f);
 }
 

@@ -95,12 +95,12 @@ protected:
         handler_ = new FakeImageHandler();
         ObjectRef reference;
         reference.InitNew(handler_);
-        kernel.imageHandlers.Append(ObjectRef());  // an empty position declines
-        kernel.imageHandlers.Append(reference);
+        kernel.GetModuleList(ListImageHandlers).Append(ObjectRef());  // an empty position declines
+        kernel.GetModuleList(ListImageHandlers).Append(reference);
         log_ = new RecordingLog();
         Ref<LogStream> log;
         log.InitNew(log_);
-        kernel.logStream = log;
+        kernel.SetOwnLogStream(log);
     }
     ~KernelBitmapsTest() override
     {
@@ -122,9 +122,9 @@ TEST_F(KernelBitmapsTest, LocatingReadsEachFileOnce)
     EXPECT_EQ(kernel.LocateBitmap(String(Path("wood.png").c_str()), -1, -1), 0);
     EXPECT_EQ(kernel.LocateBitmap(String(("C:\\old\\wood.png")), -1, -1), 0);
     EXPECT_EQ(handler_->reads, (std::vector<std::string>{Path("wood.png")}));
-    EXPECT_TRUE(kernel.imageHandlers[0]);  // the read filled the empty position
+    EXPECT_TRUE(kernel.GetModuleList(ListImageHandlers)[0]);  // the read filled the empty position
 
-    const BitmapEntry& entry = kernel.bitmapList.EntryAt(0);
+    const BitmapEntry& entry = kernel.GetBitmapList().EntryAt(0);
     EXPECT_EQ(std::string(entry.name.GetText()), "wood.png");
     EXPECT_EQ(std::string(entry.file.GetText()), Path("wood.png"));
     ASSERT_TRUE(entry.colour);
@@ -137,19 +137,19 @@ TEST_F(KernelBitmapsTest, LocatingReadsEachFileOnce)
 
 TEST_F(KernelBitmapsTest, FormatsAndMipMapping)
 {
-    kernel.mipMapping = 0;
+    kernel.SetMipMapping(0);
     handler_->withAlpha = false;
     EXPECT_EQ(kernel.LocateBitmap(String("env.rgbe"), -1, -1), 0);
     EXPECT_EQ(kernel.LocateBitmap(String("sky.hdr"), -1, -1), 1);
     EXPECT_EQ(kernel.LocateBitmap(String("wood.png"), -1, -1), 2);
     EXPECT_EQ(kernel.LocateBitmap(String("wood.png"), 2, 1), 2);
-    EXPECT_TRUE(kernel.bitmapList.EntryAt(0).rgbe);
+    EXPECT_TRUE(kernel.GetBitmapList().EntryAt(0).rgbe);
     // An HDR file that fails to read is not tried as an 8-bit image.
-    EXPECT_FALSE(kernel.bitmapList.EntryAt(1).floatRgb);
-    EXPECT_FALSE(kernel.bitmapList.EntryAt(1).colour);
-    EXPECT_TRUE(kernel.bitmapList.EntryAt(2).colour);
-    EXPECT_FALSE(kernel.bitmapList.EntryAt(2).grey);
-    EXPECT_EQ(kernel.bitmapList.EntryAt(2).colour->mipMapping, 1);
+    EXPECT_FALSE(kernel.GetBitmapList().EntryAt(1).floatRgb);
+    EXPECT_FALSE(kernel.GetBitmapList().EntryAt(1).colour);
+    EXPECT_TRUE(kernel.GetBitmapList().EntryAt(2).colour);
+    EXPECT_FALSE(kernel.GetBitmapList().EntryAt(2).grey);
+    EXPECT_EQ(kernel.GetBitmapList().EntryAt(2).colour->mipMapping, 1);
     EXPECT_EQ(handler_->reads.size(), 4u);
 }
 
@@ -162,7 +162,7 @@ TEST_F(KernelBitmapsTest, IndexReferences)
     EXPECT_EQ(kernel.LocateBitmap(String("::"), -1, -1), -1);
     EXPECT_EQ(kernel.LocateBitmap(String("::x"), -1, -1), -1);
     EXPECT_EQ(handler_->reads.size(), 2u);
-    EXPECT_EQ(kernel.RetrieveBitmap(String("::1"), -1, -1), kernel.bitmapList.entries[1]);
+    EXPECT_EQ(kernel.RetrieveBitmap(String("::1"), -1, -1), kernel.GetBitmapList().entries[1]);
     EXPECT_FALSE(kernel.RetrieveBitmap(String("::5"), -1, -1));
 }
 
@@ -171,12 +171,12 @@ TEST_F(KernelBitmapsTest, RereadIntoAPositionKeepsItsHolders)
     const BitmapEntryRef first = kernel.RetrieveBitmap(String("wood.png"), -1, -1);
     kernel.LocateBitmap(String("sky.hdr"), -1, -1);
     const Ref<PreviewBitmap> oldImage = first->colour;
-    const uint32_t counter = kernel.bitmapList.changeCounter;
+    const uint32_t counter = kernel.GetBitmapList().changeCounter;
     EXPECT_EQ(kernel.LocateBitmap(String("wood.png"), 1, -1), 1);  // read again into position 1
     EXPECT_EQ(kernel.LocateBitmap(String("wood.png"), 0, -1), 0);
-    EXPECT_EQ(kernel.bitmapList.entries[0], first);
+    EXPECT_EQ(kernel.GetBitmapList().entries[0], first);
     EXPECT_NE(first->colour, oldImage);
-    EXPECT_EQ(kernel.bitmapList.changeCounter, counter + 2);
+    EXPECT_EQ(kernel.GetBitmapList().changeCounter, counter + 2);
     EXPECT_EQ(handler_->reads.size(), 4u);
 }
 
@@ -185,11 +185,11 @@ TEST_F(KernelBitmapsTest, MissingBitmapsAreListedWithoutImages)
     EXPECT_FALSE(kernel.HasBitmapFrom(0));
     EXPECT_EQ(kernel.LocateBitmap(String("maps\\gone.png"), -1, -1), 0);
     EXPECT_EQ(log_->lines, "Warning: Can not locate bitmap (maps\\gone.png)\n");
-    EXPECT_EQ(std::string(kernel.bitmapList.EntryAt(0).file.GetText()), "maps/gone.png");
+    EXPECT_EQ(std::string(kernel.GetBitmapList().EntryAt(0).file.GetText()), "maps/gone.png");
     EXPECT_FALSE(kernel.HasBitmapFrom(0));  // no current scene
     kernel.EnsureCurrentScene();
-    kernel.bitmapList.entries[0]->colour = nullptr;  // nothing could be read
-    kernel.bitmapList.entries[0]->grey = nullptr;
+    kernel.GetBitmapList().entries[0]->colour = nullptr;  // nothing could be read
+    kernel.GetBitmapList().entries[0]->grey = nullptr;
     EXPECT_TRUE(kernel.HasBitmapFrom(0));
     EXPECT_FALSE(kernel.HasBitmapFrom(1));
 }
@@ -206,13 +206,13 @@ TEST_F(KernelBitmapsTest, RefreshDropsWhatNoTextureUses)
     // The texture hangs below the kernel as a scene: the walk reaches it.
     ObjectRef texture;
     texture.InitNew(user);
-    kernel.scenes.Append(texture);
+    kernel.GetModuleList(ListScenes).Append(texture);
 
     EXPECT_EQ(kernel.RefreshBitmapList(false), 1u);  // env.rgbe: only the list held it
-    EXPECT_EQ(kernel.bitmapList.Count(), 2u);
+    EXPECT_EQ(kernel.GetBitmapList().Count(), 2u);
     EXPECT_EQ(kernel.RefreshBitmapList(true), 1u);  // sky.hdr: held, but no texture names it
-    ASSERT_EQ(kernel.bitmapList.Count(), 1u);
-    EXPECT_EQ(kernel.bitmapList.entries[0], user->entry);
+    ASSERT_EQ(kernel.GetBitmapList().Count(), 1u);
+    EXPECT_EQ(kernel.GetBitmapList().entries[0], user->entry);
 
     user->entry->inUse = 0;
     kernel.MarkUsedBitmaps(UIntArray());
@@ -223,7 +223,7 @@ TEST_F(KernelBitmapsTest, RefreshDropsWhatNoTextureUses)
     EXPECT_EQ(user->entry->inUse, 1);
 
     kernel.ClearBitmapList();
-    EXPECT_EQ(kernel.bitmapList.Count(), 0u);
+    EXPECT_EQ(kernel.GetBitmapList().Count(), 0u);
 }
 
 // Writes succeed for names that end as asked; records what it was given.
@@ -249,24 +249,24 @@ TEST(KernelImageHandlersTest, AskedInListOrderUntilOneSucceeds)
     auto* png = new WritingHandler(".png");
     ObjectRef reference;
     reference.InitNew(exr);
-    kernel.imageHandlers.Append(reference);
+    kernel.GetModuleList(ListImageHandlers).Append(reference);
     reference.ResetNew(new Object());  // not an image handler: declines
-    kernel.imageHandlers.Append(reference);
+    kernel.GetModuleList(ListImageHandlers).Append(reference);
     reference.ResetNew(png);
-    kernel.imageHandlers.Append(reference);
-    kernel.imageHandlers.Append(ObjectRef());
+    kernel.GetModuleList(ListImageHandlers).Append(reference);
+    kernel.GetModuleList(ListImageHandlers).Append(ObjectRef());
 
     const RgbPixelBuffer image;
     EXPECT_TRUE(kernel.WriteRgbImage(String("$DATA$/a.exr"), image));
     EXPECT_TRUE(kernel.WriteRgbImage(String("$DATA$/a.png"), image));
     EXPECT_EQ(exr->paths, (std::vector<std::string>{"/data/a.exr", "/data/a.png"}));
     EXPECT_EQ(png->paths, (std::vector<std::string>{"/data/a.png"}));
-    EXPECT_FALSE(kernel.imageHandlers[3]);  // not reached yet
+    EXPECT_FALSE(kernel.GetModuleList(ListImageHandlers)[3]);  // not reached yet
     EXPECT_FALSE(kernel.IsRgbeFile(String("a.rgbe")));
-    EXPECT_FALSE(kernel.imageHandlers[3]);  // format tests skip empty positions
+    EXPECT_FALSE(kernel.GetModuleList(ListImageHandlers)[3]);  // format tests skip empty positions
     EXPECT_FALSE(kernel.WriteRgbImage(String("a.tga"), image));
-    ASSERT_TRUE(kernel.imageHandlers[3]);
-    EXPECT_EQ(kernel.imageHandlers[3]->GetKind(), KindImageHandler);
+    ASSERT_TRUE(kernel.GetModuleList(ListImageHandlers)[3]);
+    EXPECT_EQ(kernel.GetModuleList(ListImageHandlers)[3]->GetKind(), KindImageHandler);
     SetDataFolder(String());
 }
 

@@ -33,8 +33,8 @@ TEST(KernelCopyTest, CopyOfAFreshKernelIsEmpty)
         EXPECT_EQ(copy.GetModuleList(id).Items(), nullptr);
         EXPECT_FALSE(copy.GetActiveModule(id));
     }
-    EXPECT_EQ(copy.exrConfiguration.channelBits[15], 32);
-    EXPECT_EQ(copy.mipMapping, 1);
+    EXPECT_EQ(copy.GetExrConfiguration().channelBits[15], 32);
+    EXPECT_EQ(copy.GetMipMapping(), 1);
 }
 
 TEST(KernelCopyTest, CopySharesObjectsAndOwnsItsLists)
@@ -46,37 +46,37 @@ TEST(KernelCopyTest, CopySharesObjectsAndOwnsItsLists)
     const ObjectRef scene = NewObject(new Scene());
     source.PushScene(scene);
     const BitmapEntryRef bitmap = MakeRef<BitmapEntry>();
-    source.bitmapList.AppendEntry(bitmap);
-    source.mipMapping = 0;
-    source.exrConfiguration.channelBits[0] = 32;
-    source.exrConfiguration.SetName(String("exr"));
+    source.GetBitmapList().AppendEntry(bitmap);
+    source.SetMipMapping(0);
+    source.GetExrConfiguration().channelBits[0] = 32;
+    source.GetExrConfiguration().SetName(String("exr"));
 
     {
         Kernel copy(source);
         EXPECT_EQ(References(engine), 1u + 2 + 2);
         EXPECT_EQ(References(scene), 1u + 2 + 2);
         EXPECT_EQ(bitmap->GetCountWord() >> 2, 1u + 2);
-        EXPECT_EQ(copy.logStream, source.logStream);
-        EXPECT_EQ(copy.moduleRegistry, source.moduleRegistry);
-        EXPECT_EQ(copy.moduleRegistry->GetCountWord(), 6u + 4);
+        EXPECT_EQ(copy.PeekLogStream(), source.PeekLogStream());
+        EXPECT_EQ(&copy.GetModuleRegistry(), &source.GetModuleRegistry());
+        EXPECT_EQ(copy.GetModuleRegistry().GetCountWord(), 6u + 4);
         EXPECT_EQ(std::string(copy.GetLabel().GetText()), "main");
-        EXPECT_EQ(copy.mipMapping, 0);
-        EXPECT_EQ(copy.bitmapList.changeCounter, source.bitmapList.changeCounter);
-        EXPECT_EQ(copy.exrConfiguration.channelBits[0], 32);
-        EXPECT_EQ(std::string(copy.exrConfiguration.GetLabel().GetText()), "exr");
-        EXPECT_EQ(copy.rayTracers.Capacity(), source.rayTracers.Count());
+        EXPECT_EQ(copy.GetMipMapping(), 0);
+        EXPECT_EQ(copy.GetBitmapList().changeCounter, source.GetBitmapList().changeCounter);
+        EXPECT_EQ(copy.GetExrConfiguration().channelBits[0], 32);
+        EXPECT_EQ(std::string(copy.GetExrConfiguration().GetLabel().GetText()), "exr");
+        EXPECT_EQ(copy.GetModuleList(ListRayTracers).Capacity(), source.GetModuleList(ListRayTracers).Count());
 
         // Lists belong to one kernel; shared objects are seen by both.
         copy.RemoveScene(0);
-        EXPECT_EQ(source.scenes.Count(), 1u);
-        EXPECT_EQ(source.currentScene, scene);
-        copy.rayTracers[0]->SetName(String("renamed"));
-        EXPECT_EQ(std::string(source.activeRayTracer->GetLabel().GetText()), "renamed");
+        EXPECT_EQ(source.GetModuleList(ListScenes).Count(), 1u);
+        EXPECT_EQ(source.GetActiveModule(ListScenes), scene);
+        copy.GetModuleList(ListRayTracers)[0]->SetName(String("renamed"));
+        EXPECT_EQ(std::string(source.GetActiveModule(ListRayTracers)->GetLabel().GetText()), "renamed");
     }
     EXPECT_EQ(References(engine), 3u);
     EXPECT_EQ(References(scene), 3u);
     EXPECT_EQ(bitmap->GetCountWord() >> 2, 2u);
-    EXPECT_EQ(source.moduleRegistry->GetCountWord(), 6u);
+    EXPECT_EQ(source.GetModuleRegistry().GetCountWord(), 6u);
 }
 
 TEST(KernelCopyTest, AssignmentTakesTheSourceMembers)
@@ -84,8 +84,8 @@ TEST(KernelCopyTest, AssignmentTakesTheSourceMembers)
     Kernel source;
     source.AddRayTracer(NewObject(new RayTracer()));
     source.PushScene(NewObject(new Scene()));
-    source.mipMapping = 0;
-    source.exrConfiguration.forceRgb = 1;
+    source.SetMipMapping(0);
+    source.GetExrConfiguration().forceRgb = 1;
 
     Kernel target;
     const ObjectRef old = NewObject(new RayTracer());
@@ -93,14 +93,14 @@ TEST(KernelCopyTest, AssignmentTakesTheSourceMembers)
     target = source;
     EXPECT_EQ(target.GetRevisionCounter(), 1u);
     EXPECT_EQ(References(old), 1u);
-    EXPECT_EQ(target.rayTracers.Count(), 1u);
-    EXPECT_EQ(target.rayTracers[0], source.rayTracers[0]);
-    EXPECT_EQ(target.activeRayTracer, source.activeRayTracer);
-    EXPECT_EQ(target.currentScene, source.currentScene);
-    EXPECT_EQ(target.mipMapping, 0);
-    EXPECT_EQ(target.exrConfiguration.forceRgb, 1);
-    target.rayTracers.SetCount(0);
-    EXPECT_EQ(source.rayTracers.Count(), 1u);
+    EXPECT_EQ(target.GetModuleList(ListRayTracers).Count(), 1u);
+    EXPECT_EQ(target.GetModuleList(ListRayTracers)[0], source.GetModuleList(ListRayTracers)[0]);
+    EXPECT_EQ(target.GetActiveModule(ListRayTracers), source.GetActiveModule(ListRayTracers));
+    EXPECT_EQ(target.GetActiveModule(ListScenes), source.GetActiveModule(ListScenes));
+    EXPECT_EQ(target.GetMipMapping(), 0);
+    EXPECT_EQ(target.GetExrConfiguration().forceRgb, 1);
+    target.GetModuleList(ListRayTracers).SetCount(0);
+    EXPECT_EQ(source.GetModuleList(ListRayTracers).Count(), 1u);
 }
 
 // Removing a range of references (ObjectRefArray::RemoveRange).

@@ -49,7 +49,7 @@ protected:
         TempFolderTest::SetUp();
         ObjectRef handler;
         handler.InitNew(new RecordingHandler());
-        kernel.imageHandlers.Append(handler);
+        kernel.GetModuleList(ListImageHandlers).Append(handler);
         recorder = static_cast<RecordingHandler*>(handler.Get());
     }
 
@@ -237,7 +237,7 @@ TEST_F(KernelImageOutputTest, SceneDisplayIsHandedToEveryEngine)
 {
     ObjectRef engine;
     engine.InitNew(new RayTracer());
-    kernel.rayTracers.Append(engine);
+    kernel.GetModuleList(ListRayTracers).Append(engine);
     EXPECT_FALSE(kernel.UpdateSceneDisplay());
     const RayTracer& tracer = static_cast<RayTracer&>(*engine);
     EXPECT_FALSE(tracer.toneFilter);
@@ -267,11 +267,11 @@ TEST_F(KernelImageOutputTest, AnUnreadyFilterMakesTheUpdateFail)
     kernel.EnsureCurrentScene();
     ObjectRef filter;
     filter.InitNew(new Filter());
-    kernel.filters.Append(filter);
+    kernel.GetModuleList(ListFilters).Append(filter);
     EXPECT_TRUE(kernel.UpdateSceneDisplay());
     ObjectRef unready;
     unready.InitNew(new UnreadyFilter());
-    kernel.filters.Append(unready);
+    kernel.GetModuleList(ListFilters).Append(unready);
     EXPECT_FALSE(kernel.UpdateSceneDisplay());
 }
 

@@ -62,9 +62,9 @@ protected:
         SetDataFolder(String(root_.c_str()));
         first.InitNew(new WordReader("first"));
         second.InitNew(new WordReader("png"));
-        kernel.imageHandlers.Append(ObjectRef(first));
-        kernel.imageHandlers.Append(ObjectRef());
-        kernel.imageHandlers.Append(ObjectRef(second));
+        kernel.GetModuleList(ListImageHandlers).Append(ObjectRef(first));
+        kernel.GetModuleList(ListImageHandlers).Append(ObjectRef());
+        kernel.GetModuleList(ListImageHandlers).Append(ObjectRef(second));
         // A version-2 package with one entry.
         Write("p.lib.mireo", Word(LibraryPackage::kMagicVersion2) + Block(8, "Pack\n2.0\nAnn\n") + Word(5) + Word(0) +
                                  Word(0) + Block(3, "D") + Block(4, "L") + Block(6, "$/in.txt") + Word(2) + "ok");

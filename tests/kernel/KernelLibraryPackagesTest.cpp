@@ -23,7 +23,7 @@ protected:
         Write("data/Materials/Oak.mat.mireo", oak);
         pine = "bitmap " + At("b/wood.jpg") + "\n";
         Write("other/Pine.mat.mireo", pine);
-        kernel.bitmapList.AppendEmpty(String("user.png"), String("/user.png"));
+        kernel.GetBitmapList().AppendEmpty(String("user.png"), String("/user.png"));
     }
 
     StringArray Items(const std::vector<std::string>& relatives) const
@@ -37,9 +37,9 @@ protected:
 
     void ExpectUserBitmapsBack(uint32_t counterBefore)
     {
-        ASSERT_EQ(kernel.bitmapList.Count(), 1u);
-        EXPECT_TRUE(kernel.bitmapList.EntryAt(0).name == "user.png");
-        EXPECT_GE(kernel.bitmapList.changeCounter, counterBefore + 2);
+        ASSERT_EQ(kernel.GetBitmapList().Count(), 1u);
+        EXPECT_TRUE(kernel.GetBitmapList().EntryAt(0).name == "user.png");
+        EXPECT_GE(kernel.GetBitmapList().changeCounter, counterBefore + 2);
         EXPECT_TRUE(Listing("session").empty());
     }
 
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(KernelLibraryPackagesTest, ClashingBitmapsPackReSavedItemsAndSideFiles)
 {
-    const uint32_t counter = kernel.bitmapList.changeCounter;
+    const uint32_t counter = kernel.GetBitmapList().changeCounter;
     ASSERT_TRUE(kernel.Pack(Path("out/Oak.mat.pack"), Items({"data/Materials/Oak.mat.mireo", "other/Pine.mat.mireo"})));
     const std::string pack = At("out/Oak.mat.pack");
     EXPECT_EQ(ArchiveNames(pack),
@@ -72,7 +72,7 @@ TEST_F(KernelLibraryPackagesTest, ClashingBitmapsPackReSavedItemsAndSideFiles)
 
 TEST_F(KernelLibraryPackagesTest, UniqueBitmapsPackTheItemFilesAsTheyAre)
 {
-    const uint32_t counter = kernel.bitmapList.changeCounter;
+    const uint32_t counter = kernel.GetBitmapList().changeCounter;
     ASSERT_TRUE(kernel.Pack(Path("out/Pine.mat.pack"), Items({"other/Pine.mat.mireo"})));
     const std::string pack = At("out/Pine.mat.pack");
     // No texts, no preview, and an item outside the data folder.

@@ -122,7 +122,7 @@ protected:
     {
         ObjectRef modeller;
         modeller.InitNew(new TestModeller(name, suffix, kind));
-        kernel.modellers.Append(modeller);
+        kernel.GetModuleList(ListModellers).Append(modeller);
         return static_cast<TestModeller&>(*modeller);
     }
 
@@ -145,7 +145,7 @@ TEST_F(KernelLoadingTest, LoadFileTakesTheFirstModellerThatSucceeds)
 {
     CreateFolder(At("a").c_str(), false);
     Write("a/x.obj", "x");
-    kernel.modellers.Append(ObjectRef());
+    kernel.GetModuleList(ListModellers).Append(ObjectRef());
     TestModeller& failing = AddModeller("failing", ".obj", KindObject);
     TestModeller& loader = AddModeller("loader", ".obj", KindObject);
     TestModeller& later = AddModeller("later", ".obj", KindObject);
@@ -154,7 +154,7 @@ TEST_F(KernelLoadingTest, LoadFileTakesTheFirstModellerThatSucceeds)
 
     ObjectRef target;
     EXPECT_TRUE(kernel.LoadFile(String(At("a/x.obj").c_str()), target, nullptr));
-    EXPECT_EQ(ClassOf(kernel.modellers[0]), "Null Modeller");
+    EXPECT_EQ(ClassOf(kernel.GetModuleList(ListModellers)[0]), "Null Modeller");
     EXPECT_EQ(failing.loads.size(), 1u);
     EXPECT_EQ(loader.loads, std::vector<std::string>{At("a/x.obj")});
     EXPECT_EQ(loader.folders, std::vector<std::string>{At("a/")});
@@ -162,7 +162,7 @@ TEST_F(KernelLoadingTest, LoadFileTakesTheFirstModellerThatSucceeds)
     EXPECT_TRUE(later.loads.empty());
     EXPECT_EQ(ClassOf(target), "Object");  // left empty by the modeller
     EXPECT_EQ(GetCurrentFileFolder(), "before/");
-    EXPECT_FALSE(kernel.activeModeller);
+    EXPECT_FALSE(kernel.GetActiveModule(ListModellers));
 }
 
 TEST_F(KernelLoadingTest, LoadFileResolvesThroughTheCurrentFileFolder)
@@ -220,9 +220,9 @@ TEST_F(KernelLoadingTest, LoadingASceneReplacesTheCurrentOne)
 {
     Write("room.scn", "scene");
     for (const char* name : {"A", "B", "C"}) {
-        kernel.scenes.Append(NamedScene(name));
+        kernel.GetModuleList(ListScenes).Append(NamedScene(name));
     }
-    kernel.currentScene = kernel.scenes[1];
+    kernel.GetActiveModule(ListScenes) = kernel.GetModuleList(ListScenes)[1];
     AddModeller("other", ".xml", KindScene);
     TestModeller& loader = AddModeller("loader", ".scn", KindScene);
     AddModeller("last", ".obj", KindScene);
@@ -230,35 +230,35 @@ TEST_F(KernelLoadingTest, LoadingASceneReplacesTheCurrentOne)
     SetSceneFolder(String("/old/"));
 
     EXPECT_TRUE(kernel.Load(String(At("room.scn").c_str()), false, nullptr));
-    EXPECT_EQ(Names(kernel.scenes), (std::vector<std::string>{"A", "C", "Loaded"}));
-    EXPECT_EQ(kernel.currentScene, kernel.scenes[2]);
-    EXPECT_EQ(ClassOf(kernel.activeModeller), "loader");
+    EXPECT_EQ(Names(kernel.GetModuleList(ListScenes)), (std::vector<std::string>{"A", "C", "Loaded"}));
+    EXPECT_EQ(kernel.GetActiveModule(ListScenes), kernel.GetModuleList(ListScenes)[2]);
+    EXPECT_EQ(ClassOf(kernel.GetActiveModule(ListModellers)), "loader");
     EXPECT_EQ(GetCurrentFileFolder(), (root_ + "/").c_str());
     EXPECT_TRUE(GetSceneFolder().IsEmpty());
 
     Kernel empty;
-    empty.modellers.Append(kernel.modellers[1]);
+    empty.GetModuleList(ListModellers).Append(kernel.GetModuleList(ListModellers)[1]);
     EXPECT_TRUE(empty.Load(String(At("room.scn").c_str()), false, nullptr));
-    EXPECT_EQ(Names(empty.scenes), std::vector<std::string>{"Loaded"});
-    EXPECT_EQ(empty.currentScene, empty.scenes[0]);
+    EXPECT_EQ(Names(empty.GetModuleList(ListScenes)), std::vector<std::string>{"Loaded"});
+    EXPECT_EQ(empty.GetActiveModule(ListScenes), empty.GetModuleList(ListScenes)[0]);
 }
 
 TEST_F(KernelLoadingTest, AFailedSceneLoadLeavesANewEmptyCurrentScene)
 {
     for (const char* name : {"A", "B"}) {
-        kernel.scenes.Append(NamedScene(name));
+        kernel.GetModuleList(ListScenes).Append(NamedScene(name));
     }
-    kernel.currentScene = kernel.scenes[1];
-    const ObjectRef previous = kernel.currentScene;
+    kernel.GetActiveModule(ListScenes) = kernel.GetModuleList(ListScenes)[1];
+    const ObjectRef previous = kernel.GetActiveModule(ListScenes);
     AddModeller("loader", ".scn", KindScene);
     AddModeller("last", ".obj", KindScene);
 
     EXPECT_FALSE(kernel.Load(String(At("missing.scn").c_str()), false, nullptr));
-    EXPECT_EQ(Names(kernel.scenes), std::vector<std::string>{"A"});
-    ASSERT_TRUE(kernel.currentScene);
-    EXPECT_NE(kernel.currentScene, previous);
-    EXPECT_EQ(kernel.IndexOfScene(kernel.currentScene.Get()), -1);
-    EXPECT_EQ(ClassOf(kernel.activeModeller), "last");
+    EXPECT_EQ(Names(kernel.GetModuleList(ListScenes)), std::vector<std::string>{"A"});
+    ASSERT_TRUE(kernel.GetActiveModule(ListScenes));
+    EXPECT_NE(kernel.GetActiveModule(ListScenes), previous);
+    EXPECT_EQ(kernel.IndexOfScene(kernel.GetActiveModule(ListScenes).Get()), -1);
+    EXPECT_EQ(ClassOf(kernel.GetActiveModule(ListModellers)), "last");
 }
 
 TEST_F(KernelLoadingTest, UnreadableHeadersPassTheModellerOver)
@@ -287,8 +287,8 @@ TEST_F(KernelLoadingTest, SettingsAndSkiesApplyToTheCurrentScene)
     // Without a current scene the loaded objects are dropped.
     EXPECT_TRUE(kernel.Load(String(At("s.rset").c_str()), false, nullptr));
     EXPECT_TRUE(kernel.Load(String(At("s.sky").c_str()), false, nullptr));
-    EXPECT_FALSE(kernel.currentScene);
-    EXPECT_EQ(kernel.scenes.Count(), 0u);
+    EXPECT_FALSE(kernel.GetActiveModule(ListScenes));
+    EXPECT_EQ(kernel.GetModuleList(ListScenes).Count(), 0u);
 
     ObjectRef scene;
     scene.InitNew(new SkyProbeScene());
@@ -309,45 +309,45 @@ TEST_F(KernelLoadingTest, AKernelFileKeepsTheKernelsOwnModules)
         object->SetName(String(name));
         list.Append(object);
     };
-    add(kernel.interfaces, "interface");
-    add(kernel.imageHandlers, "handler");
-    add(kernel.libraries, "library");
-    add(kernel.rayTracers, "old engine");
-    kernel.scenes.Append(NamedScene("old scene"));
-    kernel.currentScene = kernel.scenes[0];
+    add(kernel.GetModuleList(ListInterfaces), "interface");
+    add(kernel.GetModuleList(ListImageHandlers), "handler");
+    add(kernel.GetModuleList(ListLibraries), "library");
+    add(kernel.GetModuleList(ListRayTracers), "old engine");
+    kernel.GetModuleList(ListScenes).Append(NamedScene("old scene"));
+    kernel.GetActiveModule(ListScenes) = kernel.GetModuleList(ListScenes)[0];
     TestModeller& loader = AddModeller("loader", ".krn", KindKernel);
     loader.step = [&add](ObjectRef& target) {
         Kernel& loaded = static_cast<Kernel&>(*target);
-        add(loaded.rayTracers, "file engine");
-        add(loaded.interfaces, "file interface");
-        add(loaded.libraries, "file library");
-        loaded.scenes.Append(NamedScene("file scene"));
-        loaded.currentScene = loaded.scenes[0];
+        add(loaded.GetModuleList(ListRayTracers), "file engine");
+        add(loaded.GetModuleList(ListInterfaces), "file interface");
+        add(loaded.GetModuleList(ListLibraries), "file library");
+        loaded.GetModuleList(ListScenes).Append(NamedScene("file scene"));
+        loaded.GetActiveModule(ListScenes) = loaded.GetModuleList(ListScenes)[0];
     };
 
     EXPECT_TRUE(kernel.Load(String(At("k.krn").c_str()), false, nullptr));
-    EXPECT_EQ(Names(kernel.interfaces), std::vector<std::string>{"interface"});
-    EXPECT_EQ(Names(kernel.imageHandlers), std::vector<std::string>{"handler"});
-    EXPECT_EQ(Names(kernel.libraries), std::vector<std::string>{"library"});
-    EXPECT_EQ(Names(kernel.modellers), std::vector<std::string>{"loader"});
-    EXPECT_EQ(Names(kernel.rayTracers), std::vector<std::string>{"file engine"});
-    EXPECT_EQ(Names(kernel.scenes), std::vector<std::string>{"file scene"});
-    EXPECT_EQ(NameOf(kernel.currentScene), "file scene");
+    EXPECT_EQ(Names(kernel.GetModuleList(ListInterfaces)), std::vector<std::string>{"interface"});
+    EXPECT_EQ(Names(kernel.GetModuleList(ListImageHandlers)), std::vector<std::string>{"handler"});
+    EXPECT_EQ(Names(kernel.GetModuleList(ListLibraries)), std::vector<std::string>{"library"});
+    EXPECT_EQ(Names(kernel.GetModuleList(ListModellers)), std::vector<std::string>{"loader"});
+    EXPECT_EQ(Names(kernel.GetModuleList(ListRayTracers)), std::vector<std::string>{"file engine"});
+    EXPECT_EQ(Names(kernel.GetModuleList(ListScenes)), std::vector<std::string>{"file scene"});
+    EXPECT_EQ(NameOf(kernel.GetActiveModule(ListScenes)), "file scene");
 
     // A failed kernel load leaves the engine and scene lists empty.
     loader.succeeds = 0;
     EXPECT_FALSE(kernel.Load(String(At("k.krn").c_str()), false, nullptr));
-    EXPECT_EQ(kernel.rayTracers.Count(), 0u);
-    EXPECT_EQ(kernel.scenes.Count(), 0u);
-    EXPECT_FALSE(kernel.currentScene);
-    EXPECT_EQ(Names(kernel.interfaces), std::vector<std::string>{"interface"});
+    EXPECT_EQ(kernel.GetModuleList(ListRayTracers).Count(), 0u);
+    EXPECT_EQ(kernel.GetModuleList(ListScenes).Count(), 0u);
+    EXPECT_FALSE(kernel.GetActiveModule(ListScenes));
+    EXPECT_EQ(Names(kernel.GetModuleList(ListInterfaces)), std::vector<std::string>{"interface"});
 }
 
 TEST_F(KernelLoadingTest, ALibraryKeepsTheBitmapsCollectedWhileItLoads)
 {
     Write("m.lib", "library");
     TestModeller& loader = AddModeller("loader", ".lib", KindMaterialLibrarian);
-    loader.step = [this](ObjectRef&) { kernel.bitmapList.AppendEmpty(String("L"), String("L")); };
+    loader.step = [this](ObjectRef&) { kernel.GetBitmapList().AppendEmpty(String("L"), String("L")); };
     const auto entryNames = [](const BitmapList& list) {
         std::vector<std::string> names;
         for (const BitmapEntryRef& entry : list.entries) {
@@ -356,31 +356,31 @@ TEST_F(KernelLoadingTest, ALibraryKeepsTheBitmapsCollectedWhileItLoads)
         return names;
     };
 
-    kernel.bitmapList.AppendEmpty(String("X"), String("X"));
+    kernel.GetBitmapList().AppendEmpty(String("X"), String("X"));
     kernel.PushScene(NamedScene("scene"));
     EXPECT_TRUE(kernel.Load(String(At("m.lib").c_str()), false, nullptr));
-    ASSERT_EQ(kernel.libraries.Count(), 1u);
-    EXPECT_EQ(kernel.activeLibrary, kernel.libraries[0]);
-    EXPECT_EQ(entryNames(kernel.bitmapList), (std::vector<std::string>{"X", "L"}));
-    EXPECT_EQ(entryNames(As<MaterialLibrarian>(kernel.libraries[0]).bitmapList), std::vector<std::string>{"L"});
+    ASSERT_EQ(kernel.GetModuleList(ListLibraries).Count(), 1u);
+    EXPECT_EQ(kernel.GetActiveModule(ListLibraries), kernel.GetModuleList(ListLibraries)[0]);
+    EXPECT_EQ(entryNames(kernel.GetBitmapList()), (std::vector<std::string>{"X", "L"}));
+    EXPECT_EQ(entryNames(As<MaterialLibrarian>(kernel.GetModuleList(ListLibraries)[0]).bitmapList), std::vector<std::string>{"L"});
 
     // Without a scene the entries stay in the kernel's list alone.
     Kernel sceneless;
-    sceneless.modellers.Append(kernel.modellers[0]);
-    sceneless.bitmapList.AppendEmpty(String("X"), String("X"));
-    loader.step = [&sceneless](ObjectRef&) { sceneless.bitmapList.AppendEmpty(String("L"), String("L")); };
+    sceneless.GetModuleList(ListModellers).Append(kernel.GetModuleList(ListModellers)[0]);
+    sceneless.GetBitmapList().AppendEmpty(String("X"), String("X"));
+    loader.step = [&sceneless](ObjectRef&) { sceneless.GetBitmapList().AppendEmpty(String("L"), String("L")); };
     EXPECT_TRUE(sceneless.Load(String(At("m.lib").c_str()), false, nullptr));
-    EXPECT_EQ(entryNames(sceneless.bitmapList), (std::vector<std::string>{"X", "L"}));
-    EXPECT_TRUE(entryNames(As<MaterialLibrarian>(sceneless.libraries[0]).bitmapList).empty());
-    EXPECT_FALSE(sceneless.currentScene);
+    EXPECT_EQ(entryNames(sceneless.GetBitmapList()), (std::vector<std::string>{"X", "L"}));
+    EXPECT_TRUE(entryNames(As<MaterialLibrarian>(sceneless.GetModuleList(ListLibraries)[0]).bitmapList).empty());
+    EXPECT_FALSE(sceneless.GetActiveModule(ListScenes));
 
     // A failed load gives the previous library back.
-    const ObjectRef previous = kernel.activeLibrary;
+    const ObjectRef previous = kernel.GetActiveModule(ListLibraries);
     loader.succeeds = 0;
     loader.step = nullptr;
     EXPECT_FALSE(kernel.Load(String(At("m.lib").c_str()), false, nullptr));
-    EXPECT_EQ(kernel.activeLibrary, previous);
-    EXPECT_EQ(kernel.libraries.Count(), 1u);
+    EXPECT_EQ(kernel.GetActiveModule(ListLibraries), previous);
+    EXPECT_EQ(kernel.GetModuleList(ListLibraries).Count(), 1u);
 }
 
 struct PackageCase {
@@ -486,7 +486,7 @@ TEST_F(KernelLoadingTest, ZipOperationsReplaceTheArchiveOnlyWhenWritten)
 
 TEST_F(KernelLoadingTest, ReadFileHeaderAsksTheModellersThatTakeTheFile)
 {
-    kernel.modellers.Append(ObjectRef());  // an empty position declines
+    kernel.GetModuleList(ListModellers).Append(ObjectRef());  // an empty position declines
     AddModeller("other", ".xml", KindScene);
     AddModeller("silent", ".scn", KindScene).succeeds = 0;
     AddModeller("reader", ".scn", KindModel);

@@ -311,8 +311,8 @@ protected:
     void SetUp() override
     {
         Scene::InstallOperations();
-        target.currentScene = NewScene();
-        source.currentScene = NewScene();
+        target.GetActiveModule(ListScenes) = NewScene();
+        source.GetActiveModule(ListScenes) = NewScene();
         // The current content (source) and the new content (target).
         Fill(S().appearanceProxies, {currentWood});
         Fill(S().models, {currentChair});
@@ -330,16 +330,16 @@ protected:
         T().SetName(String("New"));
         T().endFrame = 20;
         T().layerMask = 2;
-        Fill(source.rayTracers, {currentEngine});
-        source.activeRayTracer = currentEngine;
-        Fill(target.rayTracers, {newEngine});
-        target.activeRayTracer = newEngine;
+        Fill(source.GetModuleList(ListRayTracers), {currentEngine});
+        source.GetActiveModule(ListRayTracers) = currentEngine;
+        Fill(target.GetModuleList(ListRayTracers), {newEngine});
+        target.GetActiveModule(ListRayTracers) = newEngine;
         currentSky = S().globalSettings;
         newSky = T().globalSettings;
     }
 
-    Scene& T() { return AsScene(target.currentScene); }
-    Scene& S() { return AsScene(source.currentScene); }
+    Scene& T() { return AsScene(target.GetActiveModule(ListScenes)); }
+    Scene& S() { return AsScene(source.GetActiveModule(ListScenes)); }
 
     Kernel target;
     Kernel source;
@@ -373,8 +373,8 @@ TEST_F(KernelMergeSceneTest, AllZeroKeepsTheCurrentContent)
     EXPECT_EQ(T().endFrame, 10u);
     EXPECT_EQ(T().layerMask, 1);
     EXPECT_NE(T().display, newDisplay);
-    EXPECT_EQ(target.activeRayTracer, currentEngine);
-    EXPECT_EQ(source.activeRayTracer, newEngine);
+    EXPECT_EQ(target.GetActiveModule(ListRayTracers), currentEngine);
+    EXPECT_EQ(source.GetActiveModule(ListRayTracers), newEngine);
     EXPECT_EQ(Text(T().GetLabelConst()), "Current");
 }
 
@@ -394,7 +394,7 @@ TEST_F(KernelMergeSceneTest, AddNewKeepsBothAndTheNewActiveLight)
     // Environment and render settings 1: the new ones stay.
     EXPECT_EQ(T().globalSettings, newSky);
     EXPECT_EQ(T().endFrame, 20u);
-    EXPECT_EQ(target.activeRayTracer, newEngine);
+    EXPECT_EQ(target.GetActiveModule(ListRayTracers), newEngine);
 }
 
 TEST_F(KernelMergeSceneTest, EqualNamesakeMaterialsAreSharedWithTheCurrentContent)
@@ -409,10 +409,10 @@ TEST_F(KernelMergeSceneTest, EqualNamesakeMaterialsAreSharedWithTheCurrentConten
 TEST_F(KernelMergeSceneTest, UnknownValuesFailButTheOtherKindsAreMerged)
 {
     const BitmapEntryRef bitmap = MakeRef<BitmapEntry>();
-    target.bitmapList.entries.Append(bitmap);
-    source.bitmapList.entries.Append(bitmap);
-    source.bitmapList.entries.Append(MakeRef<BitmapEntry>());
-    const uint32_t counter = target.bitmapList.changeCounter;
+    target.GetBitmapList().entries.Append(bitmap);
+    source.GetBitmapList().entries.Append(bitmap);
+    source.GetBitmapList().entries.Append(MakeRef<BitmapEntry>());
+    const uint32_t counter = target.GetBitmapList().changeCounter;
     S().SetName(String());
 
     EXPECT_FALSE(target.MergeScene(source, Options(7, 0, 0, 0, 0, 0, 0)));
@@ -421,8 +421,8 @@ TEST_F(KernelMergeSceneTest, UnknownValuesFailButTheOtherKindsAreMerged)
     EXPECT_EQ(T().appearanceProxies.Count(), 2u);
     EXPECT_EQ(T().lights[0], currentLamp);
     EXPECT_EQ(T().globalSettings, currentSky);
-    EXPECT_EQ(target.bitmapList.Count(), 2u);
-    EXPECT_EQ(target.bitmapList.changeCounter, counter + 1);
+    EXPECT_EQ(target.GetBitmapList().Count(), 2u);
+    EXPECT_EQ(target.GetBitmapList().changeCounter, counter + 1);
     EXPECT_EQ(Text(T().GetLabelConst()), "Scene");
 
     for (const MergeOptions& options :
@@ -451,15 +451,15 @@ TEST_F(KernelMergeSceneTest, NameCollisionRemovesOnlyWhatTheMergeLeftUnused)
 
 TEST_F(KernelMergeSceneTest, ASceneIsNeverMergedWithItselfOrAnotherKind)
 {
-    source.currentScene = target.currentScene;
+    source.GetActiveModule(ListScenes) = target.GetActiveModule(ListScenes);
     EXPECT_TRUE(target.MergeScene(source, Options(2, 2, 2, 0, 0, 2, 2)));
     EXPECT_EQ(T().models.Count(), 1u);
     EXPECT_EQ(T().lights.Count(), 1u);
 
-    source.currentScene = MakeNamed<Model>("Not a scene");
+    source.GetActiveModule(ListScenes) = MakeNamed<Model>("Not a scene");
     EXPECT_TRUE(target.MergeScene(source, Options(2, 2, 2, 0, 0, 2, 2)));
     EXPECT_EQ(T().models.Count(), 1u);
-    EXPECT_EQ(Text(source.currentScene->GetLabelConst()), "Not a scene");
+    EXPECT_EQ(Text(source.GetActiveModule(ListScenes)->GetLabelConst()), "Not a scene");
 }
 
 // Merging a file.
@@ -485,8 +485,8 @@ protected:
     {
         Scene::InstallOperations();
         modeller.InitNew(new SceneFileModeller());
-        kernel.modellers.Append(modeller);
-        Fill(kernel.rayTracers, {MakeNamed<RayTracer>("Engine")});
+        kernel.GetModuleList(ListModellers).Append(modeller);
+        Fill(kernel.GetModuleList(ListRayTracers), {MakeNamed<RayTracer>("Engine")});
         Loader().fill = [this](Scene& scene) {
             scene.SetName(String("Loaded"));
             scene.models.Append(loadedModel);
@@ -502,7 +502,7 @@ protected:
     {
         kernel.PushScene(NewScene());
         kernel.PushScene(NewScene());
-        open = kernel.currentScene;
+        open = kernel.GetActiveModule(ListScenes);
         open->SetName(String("Open"));
         AsScene(open).models.Append(openModel);
     }
@@ -518,31 +518,31 @@ TEST_F(KernelMergeFileTest, AFailedLoadLeavesTheKernelAsItWas)
 {
     OpenScene();
     Loader().succeeds = false;
-    const ObjectRefArray scenes = kernel.scenes;
-    const ObjectRef modellerBefore = kernel.activeModeller;
+    const ObjectRefArray scenes = kernel.GetModuleList(ListScenes);
+    const ObjectRef modellerBefore = kernel.GetActiveModule(ListModellers);
 
     EXPECT_EQ(kernel.Merge(String("/nowhere/file.scn"), Options(2, 2, 2, 0, 0, 2, 2)), 0u);
 
-    EXPECT_EQ(kernel.currentScene, open);
-    ASSERT_EQ(kernel.scenes.Count(), scenes.Count());
+    EXPECT_EQ(kernel.GetActiveModule(ListScenes), open);
+    ASSERT_EQ(kernel.GetModuleList(ListScenes).Count(), scenes.Count());
     for (uint32_t i = 0; i < scenes.Count(); ++i) {
-        EXPECT_EQ(kernel.scenes[i], scenes[i]);
+        EXPECT_EQ(kernel.GetModuleList(ListScenes)[i], scenes[i]);
     }
-    EXPECT_EQ(kernel.activeModeller, modellerBefore);
-    EXPECT_EQ(kernel.rayTracers.Count(), 1u);
+    EXPECT_EQ(kernel.GetActiveModule(ListModellers), modellerBefore);
+    EXPECT_EQ(kernel.GetModuleList(ListRayTracers).Count(), 1u);
     EXPECT_EQ(Labels(AsScene(open).models), std::vector<std::string>{"Open Model"});
 }
 
 TEST_F(KernelMergeFileTest, TheOpenSceneObjectReceivesTheMergedContent)
 {
     OpenScene();
-    const ObjectRefArray scenes = kernel.scenes;
+    const ObjectRefArray scenes = kernel.GetModuleList(ListScenes);
 
     EXPECT_EQ(kernel.Merge(String("/nowhere/file.scn"), Options(2, 2, 2, 0, 0, 2, 2)), 1u);
 
-    EXPECT_EQ(kernel.currentScene, open);
-    ASSERT_EQ(kernel.scenes.Count(), scenes.Count());
-    EXPECT_EQ(kernel.scenes[1], open);
+    EXPECT_EQ(kernel.GetActiveModule(ListScenes), open);
+    ASSERT_EQ(kernel.GetModuleList(ListScenes).Count(), scenes.Count());
+    EXPECT_EQ(kernel.GetModuleList(ListScenes)[1], open);
     EXPECT_EQ(Labels(AsScene(open).models), (std::vector<std::string>{"Open Model", "Loaded Model"}));
     EXPECT_EQ(Text(open->GetLabelConst()), "Open");
     EXPECT_EQ(Holders(loadedModel), 2u);
@@ -552,10 +552,10 @@ TEST_F(KernelMergeFileTest, WithoutAnOpenSceneANewSceneTakesTheLoadedContent)
 {
     EXPECT_EQ(kernel.Merge(String("/nowhere/file.scn"), Options(1, 0, 0, 0, 0, 0, 0)), 1u);
 
-    ASSERT_TRUE(kernel.currentScene);
-    EXPECT_EQ(kernel.scenes.Count(), 0u);
-    EXPECT_EQ(Labels(AsScene(kernel.currentScene).models), std::vector<std::string>{"Loaded Model"});
-    EXPECT_EQ(Text(kernel.currentScene->GetName()), "Scene");
+    ASSERT_TRUE(kernel.GetActiveModule(ListScenes));
+    EXPECT_EQ(kernel.GetModuleList(ListScenes).Count(), 0u);
+    EXPECT_EQ(Labels(AsScene(kernel.GetActiveModule(ListScenes)).models), std::vector<std::string>{"Loaded Model"});
+    EXPECT_EQ(Text(kernel.GetActiveModule(ListScenes)->GetName()), "Scene");
 }
 
 TEST_F(KernelMergeFileTest, ASettingsFileIsTheWholeMerge)
@@ -573,11 +573,11 @@ TEST_F(KernelMergeFileTest, ASettingsFileIsTheWholeMerge)
         }
     };
     settingsModeller.InitNew(new SettingsModeller());
-    kernel.modellers.Append(settingsModeller);
+    kernel.GetModuleList(ListModellers).Append(settingsModeller);
 
     EXPECT_EQ(kernel.Merge(String("/nowhere/file.rs"), Options(2, 2, 2, 0, 0, 2, 2)), 1u);
 
-    EXPECT_EQ(kernel.currentScene, open);
+    EXPECT_EQ(kernel.GetActiveModule(ListScenes), open);
     EXPECT_EQ(AsScene(open).renderSettings.sampleLimit, 3);
     EXPECT_EQ(Labels(AsScene(open).models), std::vector<std::string>{"Open Model"});
 }

@@ -108,7 +108,7 @@ protected:
         log_.InitNew(new CapturingLog());
         kernel_.SetLogStream(Ref<LogStream>(log_));
         modeller_.InitNew(new StepModeller());
-        kernel_.modellers.Append(ObjectRef(modeller_));
+        kernel_.GetModuleList(ListModellers).Append(ObjectRef(modeller_));
         RepositoryList::Clear();
     }
     void TearDown() override
@@ -149,20 +149,20 @@ TEST_F(KernelMessagesTest, CacheAndMapWordsGoToTheirListsNeverToLoad)
     EXPECT_FALSE(Send("Load Irradiance Cache " + At("cache.doc")));
     EXPECT_TRUE(modeller_->loads.empty());
 
-    kernel_.rayTracers.Grow(1);  // an empty element becomes a base engine
+    kernel_.GetModuleList(ListRayTracers).Grow(1);  // an empty element becomes a base engine
     Ref<Listener> engine;
     engine.InitNew(new Listener("Load Irradiance Cache"));
-    kernel_.rayTracers.Append(ObjectRef(engine));
+    kernel_.GetModuleList(ListRayTracers).Append(ObjectRef(engine));
     EXPECT_TRUE(Send("Load Irradiance Cache " + At("cache.doc")));
-    ASSERT_TRUE(kernel_.rayTracers[0]);
-    EXPECT_EQ(kernel_.rayTracers[0]->GetKind(), KindRayTracer);
+    ASSERT_TRUE(kernel_.GetModuleList(ListRayTracers)[0]);
+    EXPECT_EQ(kernel_.GetModuleList(ListRayTracers)[0]->GetKind(), KindRayTracer);
     EXPECT_FALSE(Send("Reset Irradiance Cache now"));  // exact word only
     EXPECT_FALSE(Send("Reset Irradiance Cache"));
     ASSERT_EQ(engine->received.size(), 2u);
 
     Ref<TestEstimator> estimator;
     estimator.InitNew(new TestEstimator());
-    kernel_.irradianceEstimators.Append(ObjectRef(estimator));
+    kernel_.GetModuleList(ListIrradianceEstimators).Append(ObjectRef(estimator));
     EXPECT_TRUE(Send("Load Global Map map.gm"));
     EXPECT_TRUE(Send("Lock Caustic Map"));
     EXPECT_EQ(estimator->received, (std::vector<std::string>{"Load Global Map map.gm", "Lock Caustic Map"}));
@@ -200,9 +200,9 @@ TEST_F(KernelMessagesTest, CleanUpReadsItsFlagsUntilOneDoesNotConvert)
     for (const Case& c : cases) {
         kernel_.ClearBitmapList();
         EXPECT_TRUE(Send("RetrieveBitmap " + At("missing.png")));  // an entry even without the file
-        ASSERT_EQ(kernel_.bitmapList.Count(), 1u);
+        ASSERT_EQ(kernel_.GetBitmapList().Count(), 1u);
         EXPECT_TRUE(Send(c.message)) << c.message;
-        EXPECT_EQ(kernel_.bitmapList.Count() == 0, c.bitmapsRemoved) << c.message;
+        EXPECT_EQ(kernel_.GetBitmapList().Count() == 0, c.bitmapsRemoved) << c.message;
     }
 }
 
@@ -277,8 +277,8 @@ TEST_F(KernelMessagesTest, SceneCommands)
 {
     EnsureSceneClass(kernel_);
     EXPECT_TRUE(Send("./Scenes/Add Scene"));
-    ASSERT_EQ(kernel_.scenes.Count(), 1u);
-    EXPECT_EQ(kernel_.currentScene.Get(), kernel_.scenes[0].Get());
+    ASSERT_EQ(kernel_.GetModuleList(ListScenes).Count(), 1u);
+    EXPECT_EQ(kernel_.GetActiveModule(ListScenes).Get(), kernel_.GetModuleList(ListScenes)[0].Get());
     EXPECT_FALSE(Send("./Scenes/Add Scene"));  // a scene already carries the name
     EXPECT_FALSE(Send("./Scenes/Add Nothing"));
 
@@ -288,11 +288,11 @@ TEST_F(KernelMessagesTest, SceneCommands)
     EXPECT_FALSE(Send("./Scenes/Missing/Make Active"));
     EXPECT_FALSE(Send("./Scenes/Missing/Remove"));
     EXPECT_TRUE(Send("./Scenes/Twin/Make Active"));
-    EXPECT_EQ(kernel_.currentScene.Get(), &first);
+    EXPECT_EQ(kernel_.GetActiveModule(ListScenes).Get(), &first);
     EXPECT_TRUE(Send("./Scenes/Twin/Remove"));
-    ASSERT_EQ(kernel_.scenes.Count(), 3u);
-    EXPECT_EQ(NameOf(kernel_.scenes[1]), "Twin");
-    EXPECT_NE(kernel_.scenes[1].Get(), &first);
+    ASSERT_EQ(kernel_.GetModuleList(ListScenes).Count(), 3u);
+    EXPECT_EQ(NameOf(kernel_.GetModuleList(ListScenes)[1]), "Twin");
+    EXPECT_NE(kernel_.GetModuleList(ListScenes)[1].Get(), &first);
     EXPECT_FALSE(Send("./Scenes/Twin/Rename"));
 }
 
@@ -436,7 +436,7 @@ TEST_F(KernelMessagesTest, ExrConfigurationFiles)
         return true;
     };
     EXPECT_TRUE(Send("LoadEXRConfig " + At("exr.doc")));
-    EXPECT_EQ(kernel_.exrConfiguration.channelBits[0], 32);
+    EXPECT_EQ(kernel_.GetExrConfiguration().channelBits[0], 32);
     ExrConfiguration stored;
     stored.LoadDefaults();
     EXPECT_EQ(stored.channelBits[0], 32);
@@ -450,9 +450,9 @@ TEST_F(KernelMessagesTest, ExrConfigurationFiles)
         target.ResetNew(new Object());
         return true;
     };
-    kernel_.exrConfiguration.channelBits[0] = 16;
+    kernel_.GetExrConfiguration().channelBits[0] = 16;
     EXPECT_FALSE(Send("LoadEXRConfig " + At("exr.doc")));
-    EXPECT_EQ(kernel_.exrConfiguration.channelBits[0], 16);
+    EXPECT_EQ(kernel_.GetExrConfiguration().channelBits[0], 16);
     original.StoreDefaults();
 }
 
@@ -461,7 +461,7 @@ TEST_F(KernelMessagesTest, UntrustedSourcesCannotWriteFilesOrLoadCode)
     Write("a.txt", "A");
     Ref<Listener> engine;
     engine.InitNew(new Listener(""));
-    kernel_.rayTracers.Append(ObjectRef(engine));
+    kernel_.GetModuleList(ListRayTracers).Append(ObjectRef(engine));
     EnsureSceneClass(kernel_);
     {
         const CommandTrustScope untrusted(CommandTrust::Untrusted);
@@ -533,8 +533,8 @@ TEST_F(KernelMessagesTest, EveryDeliveryUnderAnUntrustedScopeIsChecked)
 {
     Ref<Listener> engine;
     engine.InitNew(new Listener(""));
-    kernel_.rayTracers.Append(ObjectRef(engine));
-    kernel_.activeRayTracer = ObjectRef(engine);
+    kernel_.GetModuleList(ListRayTracers).Append(ObjectRef(engine));
+    kernel_.GetActiveModule(ListRayTracers) = ObjectRef(engine);
     for (const char* text : kRefusedBelowTheKernel) {
         const std::string path = std::string("./Ray Tracers/Active/") + text;
         log_->lines.clear();

@@ -60,7 +60,7 @@ protected:
 
     void AddBitmap(const std::string& name)
     {
-        kernel.bitmapList.AppendEmpty(String(name.c_str()), Path(name));
+        kernel.GetBitmapList().AppendEmpty(String(name.c_str()), Path(name));
     }
 
     // A current scene whose material and light refer to data files.
@@ -83,10 +83,10 @@ protected:
     void ExpectBitmapsRestored()
     {
         for (uint32_t i = 0; i < 3; ++i) {
-            const BitmapEntry& entry = kernel.bitmapList.EntryAt(i);
+            const BitmapEntry& entry = kernel.GetBitmapList().EntryAt(i);
             EXPECT_EQ(std::string(Path(entry.name.GetText()).GetText()), entry.file.GetText());
         }
-        EXPECT_TRUE(kernel.bitmapList.EntryAt(1).name == "b/wood.jpg");
+        EXPECT_TRUE(kernel.GetBitmapList().EntryAt(1).name == "b/wood.jpg");
     }
 
     Ref<CapturingLog> log = MakeRef<CapturingLog>();
@@ -115,11 +115,11 @@ TEST_F(KernelPackFilesTest, PackCarriesTheDocumentItsBitmapsAndDataFilesAndLoads
     Kernel reader;
     ObjectRef modeller;
     modeller.InitNew(new TextModeller());
-    reader.modellers.Append(modeller);
+    reader.GetModuleList(ListModellers).Append(modeller);
     ASSERT_TRUE(reader.Load(Path("out/x.pack.mireo"), true, nullptr));
-    ASSERT_EQ(reader.bitmapList.Count(), 2u);
-    EXPECT_EQ(Read(reader.bitmapList.EntryAt(0).file.GetText() + root_.size() + 1), "A");
-    EXPECT_EQ(Read(reader.bitmapList.EntryAt(1).file.GetText() + root_.size() + 1), "B");
+    ASSERT_EQ(reader.GetBitmapList().Count(), 2u);
+    EXPECT_EQ(Read(reader.GetBitmapList().EntryAt(0).file.GetText() + root_.size() + 1), "A");
+    EXPECT_EQ(Read(reader.GetBitmapList().EntryAt(1).file.GetText() + root_.size() + 1), "B");
 }
 
 TEST_F(KernelPackFilesTest, PackInTheSessionFolderTakesANumberedNameWhenTheOldOneStays)
@@ -165,7 +165,7 @@ TEST_F(KernelPackFilesTest, FailedZipKeepsAnOlderPackAtTheTarget)
 
 TEST_F(KernelPackFilesTest, BitmapsGetUniquePlainNames)
 {
-    kernel.bitmapList.Clear();
+    kernel.GetBitmapList().Clear();
     CreateFolder(At("w").c_str(), true);
     CreateFolder(At("y").c_str(), true);
     Write("w/wood.jpg", "taken");
@@ -188,13 +188,13 @@ TEST_F(KernelPackFilesTest, BitmapsGetUniquePlainNames)
         EXPECT_EQ(copied[i], expectedCopies[i]);
         EXPECT_EQ(std::string(names[i].GetText()), entries[i]);
         EXPECT_EQ(std::string(sources[i].GetText()), At(entries[i]));
-        EXPECT_TRUE(kernel.bitmapList.EntryAt(i).name == packageNames[i]);
-        EXPECT_TRUE(kernel.bitmapList.EntryAt(i).file == packageNames[i]);
+        EXPECT_TRUE(kernel.GetBitmapList().EntryAt(i).name == packageNames[i]);
+        EXPECT_TRUE(kernel.GetBitmapList().EntryAt(i).file == packageNames[i]);
     }
     EXPECT_EQ(Read("w/tex_1."), "T");
     EXPECT_EQ(Read("w/wood.jpg"), "taken");
 
-    kernel.bitmapList.Clear();
+    kernel.GetBitmapList().Clear();
     AddBitmap("a/wood.jpg");
     AddBitmap("c/unused.png");
     CreateFolder(At("v").c_str(), true);

@@ -143,10 +143,10 @@ TEST_F(KernelParametersTest, PointersToKernelMembers)
     EXPECT_EQ(Get("Kernel").GetDataPointer(), &kernel);
     EXPECT_TRUE(Get("Scene").IsEmpty());
     AddScene("A");
-    EXPECT_EQ(Get("Scene").GetDataPointer(), kernel.currentScene.Get());
+    EXPECT_EQ(Get("Scene").GetDataPointer(), kernel.GetActiveModule(ListScenes).Get());
     EXPECT_EQ(Get("Linker").GetDataPointer(), &SharedEmptyModuleRegistry());
-    EXPECT_EQ(Get("Bitmap Info List").GetDataPointer(), &kernel.bitmapList);
-    EXPECT_FALSE(kernel.moduleRegistry);  // reading makes nothing
+    EXPECT_EQ(Get("Bitmap Info List").GetDataPointer(), &kernel.GetBitmapList());
+    EXPECT_FALSE(kernel.HasModuleRegistry());  // reading makes nothing
 }
 
 TEST_F(KernelParametersTest, ActiveScene)
@@ -161,16 +161,16 @@ TEST_F(KernelParametersTest, ActiveScene)
     EXPECT_EQ(kernel.GetParameterOptions(String("Mip Mapping"), nullptr).Count(), 0u);
 
     EXPECT_TRUE(Set("./Scenes/Active", Variant::FromText("A")));
-    EXPECT_EQ(kernel.currentScene, kernel.scenes[0]);
+    EXPECT_EQ(kernel.GetActiveModule(ListScenes), kernel.GetModuleList(ListScenes)[0]);
     EXPECT_FALSE(Set("./Scenes/Active", Variant::FromInteger(1)));
-    EXPECT_EQ(kernel.currentScene, kernel.scenes[0]);
+    EXPECT_EQ(kernel.GetActiveModule(ListScenes), kernel.GetModuleList(ListScenes)[0]);
 
     EXPECT_TRUE(Set("./Scenes/Active", Variant::FromText("missing")));
-    EXPECT_FALSE(kernel.currentScene);
+    EXPECT_FALSE(kernel.GetActiveModule(ListScenes));
     // A scene action then works on a fresh, unlisted scene.
     EXPECT_TRUE(Set("Scale", Variant::FromReal(2.0f)));
-    EXPECT_TRUE(kernel.currentScene);
-    EXPECT_EQ(kernel.scenes.Count(), 2u);
+    EXPECT_TRUE(kernel.GetActiveModule(ListScenes));
+    EXPECT_EQ(kernel.GetModuleList(ListScenes).Count(), 2u);
 
     EXPECT_FALSE(Set("./Filters/Active", Variant::FromText("A")));
     Get("./Filters/Active", false);
@@ -179,7 +179,7 @@ TEST_F(KernelParametersTest, ActiveScene)
 TEST_F(KernelParametersTest, TypedWrites)
 {
     EXPECT_FALSE(Set("Mip Mapping", Variant::FromInteger(0)));
-    EXPECT_EQ(kernel.mipMapping, 1);
+    EXPECT_EQ(kernel.GetMipMapping(), 1);
     EXPECT_TRUE(Set("Mip Mapping", Variant::FromBoolean(false)));
     EXPECT_EQ(Get("Mip Mapping").BooleanValue(), 0);
 
@@ -211,7 +211,7 @@ TEST_F(KernelParametersTest, TypedWrites)
 TEST_F(KernelParametersTest, SceneActions)
 {
     EXPECT_TRUE(Set("GenerateSun", Variant::FromInteger(0)));
-    EXPECT_FALSE(kernel.currentScene);  // nothing made for 0
+    EXPECT_FALSE(kernel.GetActiveModule(ListScenes));  // nothing made for 0
 
     ActionScene& scene = AddScene("A");
     EXPECT_TRUE(Set("GenerateSun", Variant::FromInteger(5)));
@@ -260,13 +260,13 @@ TEST_F(KernelParametersTest, DriverStatusAndLockedNames)
 TEST_F(KernelParametersTest, ExrMemberAndDefaults)
 {
     EXPECT_TRUE(Set("./EXR/Depth Bits", Variant::FromInteger(16)));
-    EXPECT_EQ(kernel.exrConfiguration.channelBits[3], 16);
+    EXPECT_EQ(kernel.GetExrConfiguration().channelBits[3], 16);
     EXPECT_EQ(ExrOutputDefaults::Global().channelBits[3], 32);
     EXPECT_EQ(Get("./EXRC/Depth Bits").IntegerValue(), 32);
 
-    kernel.exrConfiguration.channelBits[3] = 32;
+    kernel.GetExrConfiguration().channelBits[3] = 32;
     EXPECT_TRUE(Set("./EXRC/Depth Bits", Variant::FromInteger(16)));
-    EXPECT_EQ(kernel.exrConfiguration.channelBits[3], 16);
+    EXPECT_EQ(kernel.GetExrConfiguration().channelBits[3], 16);
     EXPECT_EQ(ExrOutputDefaults::Global().channelBits[3], 16);
     EXPECT_EQ(Get("./EXR/Depth Bits").IntegerValue(), 16);
     EXPECT_FALSE(Set("./EXRC/Nothing", Variant::FromInteger(16)));
@@ -278,7 +278,7 @@ TEST_F(KernelParametersTest, ModuleProbeUsesAFreshInstance)
     auto registry = MakeRef<ModuleRegistry>();
     registry->AddClass(ClassDescriptor::Make(
         &MakeProbeModule, [] { return "Probe Module"; }, [] { return "1"; }, nullptr, nullptr, false));
-    kernel.moduleRegistry = registry;
+    kernel.SetModuleRegistry(registry);
     EXPECT_EQ(Get("./Module/Probe Module/Level").IntegerValue(), 5);
     EXPECT_TRUE(Set("./Module/Probe Module/Level", Variant::FromInteger(9)));
     EXPECT_EQ(Get("./Module/Probe Module/Level").IntegerValue(), 5);

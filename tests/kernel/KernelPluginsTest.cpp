@@ -55,7 +55,7 @@ protected:
     {
         Ref<ModuleRegistry> slot;
         slot.InitNew(registry);
-        kernel.moduleRegistry = slot;
+        kernel.SetModuleRegistry(slot);
         return kernel;
     }
 
@@ -69,11 +69,11 @@ TEST_F(KernelPluginsTest, KernelWithoutRegistryFailsWithAPlainOne)
 {
     const String path = PluginPath("typed");
     EXPECT_FALSE(kernel.LoadPlugin(path, true));
-    ModuleRegistry* made = kernel.moduleRegistry.Get();
+    ModuleRegistry* made = &kernel.GetModuleRegistry();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetClassCount(), 0u);
     EXPECT_FALSE(kernel.LoadPlugin(path, true));
-    EXPECT_EQ(kernel.moduleRegistry.Get(), made);
+    EXPECT_EQ(&kernel.GetModuleRegistry(), made);
     const std::string line = "Failed loading plugin module \"" + std::string(path.GetText()) + "\"\n";
     EXPECT_EQ(log->lines, line + line);
 }
@@ -134,7 +134,7 @@ TEST_F(KernelPluginsTest, KernelWithoutLogStreamGetsASilentOne)
 {
     Kernel quiet;
     EXPECT_FALSE(quiet.LoadPlugin(String("/nowhere.so"), true));
-    EXPECT_TRUE(bool(quiet.logStream));
+    EXPECT_TRUE((quiet.PeekLogStream() != nullptr));
 }
 
 }  // namespace

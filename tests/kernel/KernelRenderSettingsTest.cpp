@@ -45,7 +45,7 @@ protected:
     {
         settings.engineCore = core;
         kernel.ApplyRenderSettings(settings);
-        return As<TestEngine>(kernel.activeRayTracer);
+        return As<TestEngine>(kernel.GetActiveModule(ListRayTracers));
     }
 
     Kernel kernel;
@@ -56,7 +56,7 @@ TEST_F(ApplyRenderSettingsTest, TheEngineCoreChoosesAndConfiguresTheEngine)
 {
     settings.progressiveCaustics = 1;
     TestEngine& biased = Apply(EngineCoreProgressiveAo);
-    EXPECT_EQ(ClassOf(kernel.activeRayTracer), kProgressivePpt);
+    EXPECT_EQ(ClassOf(kernel.GetActiveModule(ListRayTracers)), kProgressivePpt);
     EXPECT_TRUE(biased.Boolean("Biased Tracing"));
     EXPECT_FALSE(biased.Boolean("Bidirectional"));
 
@@ -66,15 +66,15 @@ TEST_F(ApplyRenderSettingsTest, TheEngineCoreChoosesAndConfiguresTheEngine)
     EXPECT_TRUE(monteCarlo.Boolean("Bidirectional"));
 
     TestEngine& adaptive = Apply(EngineCoreAdaptiveAmc);
-    EXPECT_EQ(ClassOf(kernel.activeRayTracer), kUnbiasedMr2);
+    EXPECT_EQ(ClassOf(kernel.GetActiveModule(ListRayTracers)), kUnbiasedMr2);
     EXPECT_TRUE(adaptive.Boolean("Adaptive"));
     EXPECT_FLOAT_EQ(adaptive.Real("Adaptive Bias"), 0.25f);
     EXPECT_EQ(adaptive.Integer("Max Ray Tracing Depth"), 5);
     EXPECT_FALSE(Apply(EngineCoreUnbiasedMr2).Boolean("Adaptive"));
-    EXPECT_EQ(&As<TestEngine>(kernel.activeRayTracer), &adaptive);
+    EXPECT_EQ(&As<TestEngine>(kernel.GetActiveModule(ListRayTracers)), &adaptive);
 
     // Both engines stay and both get every value.
-    ASSERT_EQ(kernel.rayTracers.Count(), 2u);
+    ASSERT_EQ(kernel.GetModuleList(ListRayTracers).Count(), 2u);
     settings.motionBlur = 0;
     Apply(EngineCoreUnbiasedMr2);
     EXPECT_FALSE(biased.Boolean("Motion Blur"));
@@ -143,18 +143,18 @@ TEST_F(ApplyRenderSettingsTest, OutputFilesFollowTheSavingSwitches)
 TEST_F(ApplyRenderSettingsTest, AnEngineThatGathersItselfLeavesPhotonMappingActive)
 {
     TestEngine& unbiased = Apply(EngineCoreUnbiasedMr1);
-    ASSERT_EQ(kernel.irradianceEstimators.Count(), 2u);
-    EXPECT_EQ(ClassOf(kernel.irradianceEstimators[0]), kDiffuseInterreflection);
-    EXPECT_EQ(ClassOf(kernel.irradianceEstimators[1]), kPhotonMapping);
-    EXPECT_EQ(ClassOf(kernel.activeIrradianceEstimator), kDiffuseInterreflection);
-    EXPECT_EQ(As<Estimator>(kernel.irradianceEstimators[0]).Text("Secondary Estimator"), kPhotonMapping);
+    ASSERT_EQ(kernel.GetModuleList(ListIrradianceEstimators).Count(), 2u);
+    EXPECT_EQ(ClassOf(kernel.GetModuleList(ListIrradianceEstimators)[0]), kDiffuseInterreflection);
+    EXPECT_EQ(ClassOf(kernel.GetModuleList(ListIrradianceEstimators)[1]), kPhotonMapping);
+    EXPECT_EQ(ClassOf(kernel.GetActiveModule(ListIrradianceEstimators)), kDiffuseInterreflection);
+    EXPECT_EQ(As<Estimator>(kernel.GetModuleList(ListIrradianceEstimators)[0]).Text("Secondary Estimator"), kPhotonMapping);
 
     // An adaptive engine anywhere in the list takes "Final Gathering".
     Apply(EngineCoreAdaptiveBsd);
     Apply(EngineCoreUnbiasedMr1);
-    EXPECT_EQ(&As<TestEngine>(kernel.activeRayTracer), &unbiased);
-    EXPECT_EQ(ClassOf(kernel.activeIrradianceEstimator), kPhotonMapping);
-    EXPECT_EQ(kernel.irradianceEstimators.Count(), 2u);
+    EXPECT_EQ(&As<TestEngine>(kernel.GetActiveModule(ListRayTracers)), &unbiased);
+    EXPECT_EQ(ClassOf(kernel.GetActiveModule(ListIrradianceEstimators)), kPhotonMapping);
+    EXPECT_EQ(kernel.GetModuleList(ListIrradianceEstimators).Count(), 2u);
 }
 
 TEST_F(ApplyRenderSettingsTest, AtMostOneDirectEstimatorEndsEnabled)
@@ -162,19 +162,19 @@ TEST_F(ApplyRenderSettingsTest, AtMostOneDirectEstimatorEndsEnabled)
     for (int i = 0; i < 2; ++i) {
         kernel.AddDirectLightEstimator(kernel.GetModuleRegistry().FindClass(String(kPerceptualDirect), 5));
     }
-    kernel.activeDirectLightEstimator.Release();
+    kernel.GetActiveModule(ListDirectLightEstimators).Release();
     Apply(EngineCoreUnbiasedMr1);
-    ASSERT_EQ(kernel.directLightEstimators.Count(), 2u);
-    EXPECT_TRUE(As<DirectEstimator>(kernel.directLightEstimators[0]).Boolean("Enabled"));
-    EXPECT_FALSE(As<DirectEstimator>(kernel.directLightEstimators[1]).Boolean("Enabled"));
-    EXPECT_EQ(kernel.activeDirectLightEstimator, kernel.directLightEstimators[0]);
+    ASSERT_EQ(kernel.GetModuleList(ListDirectLightEstimators).Count(), 2u);
+    EXPECT_TRUE(As<DirectEstimator>(kernel.GetModuleList(ListDirectLightEstimators)[0]).Boolean("Enabled"));
+    EXPECT_FALSE(As<DirectEstimator>(kernel.GetModuleList(ListDirectLightEstimators)[1]).Boolean("Enabled"));
+    EXPECT_EQ(kernel.GetActiveModule(ListDirectLightEstimators), kernel.GetModuleList(ListDirectLightEstimators)[0]);
 
     settings.directAdaptiveSampling = 0;
     Apply(EngineCoreUnbiasedMr1);
-    ASSERT_EQ(kernel.directLightEstimators.Count(), 3u);
-    EXPECT_EQ(ClassOf(kernel.activeDirectLightEstimator), kAdaptiveDirect);
-    EXPECT_FALSE(As<DirectEstimator>(kernel.directLightEstimators[0]).Boolean("Enabled"));
-    EXPECT_TRUE(As<DirectEstimator>(kernel.directLightEstimators[2]).Boolean("Enabled"));
+    ASSERT_EQ(kernel.GetModuleList(ListDirectLightEstimators).Count(), 3u);
+    EXPECT_EQ(ClassOf(kernel.GetActiveModule(ListDirectLightEstimators)), kAdaptiveDirect);
+    EXPECT_FALSE(As<DirectEstimator>(kernel.GetModuleList(ListDirectLightEstimators)[0]).Boolean("Enabled"));
+    EXPECT_TRUE(As<DirectEstimator>(kernel.GetModuleList(ListDirectLightEstimators)[2]).Boolean("Enabled"));
 }
 
 struct DeviceCase {
@@ -193,7 +193,7 @@ TEST_P(DeviceCountTest, TheMaskSelectsDriverSlots)
     settings.deviceMask = GetParam().mask;
     settings.threads = 0;
     TestEngine& engine = Apply(EngineCoreCorvexAo);
-    EXPECT_EQ(ClassOf(kernel.activeRayTracer), kCorvex);
+    EXPECT_EQ(ClassOf(kernel.GetActiveModule(ListRayTracers)), kCorvex);
     EXPECT_EQ(engine.Integer("Devices"), GetParam().devices);
     EXPECT_EQ(engine.Integer("Threads"), int32_t(GetProcessorCount()));
     EXPECT_TRUE(engine.Boolean("Biased Tracing"));
@@ -207,35 +207,35 @@ TEST_F(ApplyRenderSettingsTest, TheEngineChoosesTheEnvironment)
 {
     SetDefaultEnvironmentClass(String(kBvhEnvironment));
     Apply(EngineCoreUnbiasedMr1);
-    ASSERT_EQ(kernel.environments.Count(), 1u);
-    const ObjectRef first = kernel.activeEnvironment;
+    ASSERT_EQ(kernel.GetModuleList(ListEnvironments).Count(), 1u);
+    const ObjectRef first = kernel.GetActiveModule(ListEnvironments);
     EXPECT_EQ(ClassOf(first), kBvhEnvironment);
     EXPECT_EQ(As<TestEnvironment>(first).stampClears, 1);
 
     Apply(EngineCoreUnbiasedMr1);
-    EXPECT_EQ(kernel.activeEnvironment, first);
+    EXPECT_EQ(kernel.GetActiveModule(ListEnvironments), first);
     EXPECT_EQ(As<TestEnvironment>(first).stampClears, 2);
 
     Apply(EngineCoreCorvexMc);
-    EXPECT_EQ(ClassOf(kernel.activeEnvironment), kGpuEnvironment);
-    EXPECT_EQ(kernel.environments.Count(), 1u);
+    EXPECT_EQ(ClassOf(kernel.GetActiveModule(ListEnvironments)), kGpuEnvironment);
+    EXPECT_EQ(kernel.GetModuleList(ListEnvironments).Count(), 1u);
 
     // Without a class to make, a base environment stands in.
     Kernel bare;
     bare.ApplyRenderSettings(settings);
-    EXPECT_EQ(bare.activeEnvironment->GetKind(), KindEnvironment);
+    EXPECT_EQ(bare.GetActiveModule(ListEnvironments)->GetKind(), KindEnvironment);
 }
 
 TEST_F(ApplyRenderSettingsTest, PrioritySeedAndUploadPeriod)
 {
-    kernel.rayTracers.Append(ObjectRef());
+    kernel.GetModuleList(ListRayTracers).Append(ObjectRef());
     settings.priority = 0;
     settings.seed = 77;
     Apply(EngineCoreUnbiasedMr1);
     EXPECT_EQ(GetRenderThreadSetting(), -2);
-    EXPECT_EQ(kernel.rayTracers[0]->GetKind(), KindRayTracer);
-    EXPECT_EQ(As<TestEngine>(kernel.rayTracers[1]).Integer("Custom Seed"), 77);
-    EXPECT_FALSE(As<TestEngine>(kernel.rayTracers[1]).Has("Upload Low"));
+    EXPECT_EQ(kernel.GetModuleList(ListRayTracers)[0]->GetKind(), KindRayTracer);
+    EXPECT_EQ(As<TestEngine>(kernel.GetModuleList(ListRayTracers)[1]).Integer("Custom Seed"), 77);
+    EXPECT_FALSE(As<TestEngine>(kernel.GetModuleList(ListRayTracers)[1]).Has("Upload Low"));
 
     Register<TestDistributed, kDistributed, KindRayTracer>(kernel);
     settings.priority = 2;
@@ -244,10 +244,10 @@ TEST_F(ApplyRenderSettingsTest, PrioritySeedAndUploadPeriod)
     settings.uploadPeriod = 9;
     Apply(EngineCoreUnbiasedMr1);
     EXPECT_EQ(GetRenderThreadSetting(), 0);
-    EXPECT_EQ(ClassOf(kernel.activeRayTracer), kDistributed);
-    EXPECT_EQ(As<TestDistributed>(kernel.activeRayTracer).Integer("Upload High"), 9);
-    EXPECT_EQ(As<TestDistributed>(kernel.activeRayTracer).Text("Network Mode"), "Server");
-    for (const ObjectRef& engine : kernel.rayTracers) {
+    EXPECT_EQ(ClassOf(kernel.GetActiveModule(ListRayTracers)), kDistributed);
+    EXPECT_EQ(As<TestDistributed>(kernel.GetActiveModule(ListRayTracers)).Integer("Upload High"), 9);
+    EXPECT_EQ(As<TestDistributed>(kernel.GetActiveModule(ListRayTracers)).Text("Network Mode"), "Server");
+    for (const ObjectRef& engine : kernel.GetModuleList(ListRayTracers)) {
         EXPECT_EQ(As<Recording<RayTracer>>(engine).Integer("Custom Seed"), 77) << NameOf(engine);
     }
     SetRenderThreadSetting(-1);

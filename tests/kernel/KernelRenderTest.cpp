@@ -41,7 +41,7 @@ protected:
     KernelRenderTest()
     {
         log = new CapturingLog();
-        kernel.logStream.InitNew(log);
+        kernel.SetOwnLogStream(AdoptNew(log));
         Register<TestEngine, kUnbiasedMr1, KindRayTracer>(kernel);
     }
     ~KernelRenderTest() override
@@ -69,11 +69,11 @@ protected:
 TEST_F(KernelRenderTest, RenderWithoutASceneMakesOneAndReportsItsCamera)
 {
     EXPECT_FALSE(kernel.RenderCurrentScene(false));
-    ASSERT_TRUE(kernel.currentScene);
-    EXPECT_EQ(kernel.scenes.Count(), 0u);
-    EXPECT_EQ(As<Scene>(kernel.currentScene).activeCamera->GetKind(), KindCamera);
-    EXPECT_EQ(ClassOf(kernel.activeRayTracer), kUnbiasedMr1);  // the scene's settings were applied
-    EXPECT_EQ(As<TestEngine>(kernel.activeRayTracer).renders, 0);
+    ASSERT_TRUE(kernel.GetActiveModule(ListScenes));
+    EXPECT_EQ(kernel.GetModuleList(ListScenes).Count(), 0u);
+    EXPECT_EQ(As<Scene>(kernel.GetActiveModule(ListScenes)).activeCamera->GetKind(), KindCamera);
+    EXPECT_EQ(ClassOf(kernel.GetActiveModule(ListRayTracers)), kUnbiasedMr1);  // the scene's settings were applied
+    EXPECT_EQ(As<TestEngine>(kernel.GetActiveModule(ListRayTracers)).renders, 0);
     EXPECT_EQ(log->lines, "Error: Zero camera resolution defined - can not start rendering.\n");
 }
 
@@ -83,7 +83,7 @@ TEST_F(KernelRenderTest, RenderAndResumeRunTheConfiguredEngineIntoTheKernelFilm)
     scene.renderSettings.threads = 1;
     scene.renderSettings.priority = 2;
     EXPECT_TRUE(kernel.RenderCurrentScene(false));
-    TestEngine& engine = As<TestEngine>(kernel.activeRayTracer);
+    TestEngine& engine = As<TestEngine>(kernel.GetActiveModule(ListRayTracers));
     EXPECT_EQ(engine.renders, 1);
     EXPECT_EQ(engine.lastRestart, 1);
     EXPECT_EQ(GetRenderThreadSetting(), 0);
@@ -167,7 +167,7 @@ TEST_F(KernelRenderTest, RenderCallbackRunsAfterTheRenderWithoutApplyingSettings
     EXPECT_EQ(callbackCalls, 1);
     EXPECT_EQ(callbackArgument, &argument);
     EXPECT_EQ(As<TestEngine>(engine).renders, 1);
-    EXPECT_EQ(kernel.activeRayTracer, engine);
+    EXPECT_EQ(kernel.GetActiveModule(ListRayTracers), engine);
 
     EXPECT_TRUE(kernel.RenderWithCallback(nullptr, &argument));
     EXPECT_EQ(callbackCalls, 1);
@@ -197,7 +197,7 @@ TEST_F(KernelRenderTest, RenderSettingsAreCopiedBothWays)
     EXPECT_EQ(copy->engineCore, EngineCoreUnbiasedMr1);
     copy->engineCore = EngineCoreCorvexMc;
     kernel.StoreRenderSettings(*copy);
-    EXPECT_FALSE(kernel.currentScene);
+    EXPECT_FALSE(kernel.GetActiveModule(ListScenes));
 
     Scene& scene = AddScene(10, 10);
     scene.renderSettings.SetName(String("Preset"));

@@ -35,8 +35,8 @@ public:
         slot = &object;
         this->preview = preview;
         previewRows = preview != nullptr ? preview->rows : 0;
-        librariesWhileSaving = kernel.libraries.Count();
-        activeLibraryWhileSaving = bool(kernel.activeLibrary);
+        librariesWhileSaving = kernel.GetModuleList(ListLibraries).Count();
+        activeLibraryWhileSaving = bool(kernel.GetActiveModule(ListLibraries));
         return succeeds_;
     }
 
@@ -59,15 +59,15 @@ protected:
     {
         ObjectRef library;
         library.InitNew(new Object());
-        kernel.libraries.Append(library);
-        kernel.activeLibrary = library;
+        kernel.GetModuleList(ListLibraries).Append(library);
+        kernel.GetActiveModule(ListLibraries) = library;
     }
 
     SavingModeller& AddModeller(const char* suffix, bool succeeds = true)
     {
         ObjectRef modeller;
         modeller.InitNew(new SavingModeller(suffix, succeeds));
-        kernel.modellers.Append(modeller);
+        kernel.GetModuleList(ListModellers).Append(modeller);
         return static_cast<SavingModeller&>(*modeller);
     }
 
@@ -104,8 +104,8 @@ TEST_P(KernelSaveModeTest, WritesTheModesObjectWithoutTheLibraries)
     EXPECT_EQ(modeller.librariesWhileSaving, 0u);
     EXPECT_FALSE(modeller.activeLibraryWhileSaving);
     // The libraries are back.
-    EXPECT_EQ(kernel.libraries.Count(), 1u);
-    EXPECT_TRUE(kernel.activeLibrary);
+    EXPECT_EQ(kernel.GetModuleList(ListLibraries).Count(), 1u);
+    EXPECT_TRUE(kernel.GetActiveModule(ListLibraries));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, KernelSaveModeTest,
@@ -123,7 +123,7 @@ TEST_F(KernelSavingTest, ModeAboveThreeFailsWithoutWriting)
 TEST_F(KernelSavingTest, OnlyTheFirstModellerThatWritesTheNameIsAsked)
 {
     EXPECT_FALSE(kernel.Save(String("doc.mireo"), 0, nullptr));  // none writes it
-    kernel.modellers.Append(ObjectRef());
+    kernel.GetModuleList(ListModellers).Append(ObjectRef());
     SavingModeller& other = AddModeller(".obj");
     SavingModeller& failing = AddModeller(".mireo", false);
     SavingModeller& later = AddModeller(".mireo");
@@ -131,8 +131,8 @@ TEST_F(KernelSavingTest, OnlyTheFirstModellerThatWritesTheNameIsAsked)
     EXPECT_TRUE(other.paths.empty());
     EXPECT_EQ(failing.paths.size(), 1u);
     EXPECT_TRUE(later.paths.empty());
-    EXPECT_EQ(kernel.modellers[0]->GetKind(), KindModeller);  // the empty element got a base modeller
-    EXPECT_EQ(kernel.libraries.Count(), 1u);
+    EXPECT_EQ(kernel.GetModuleList(ListModellers)[0]->GetKind(), KindModeller);  // the empty element got a base modeller
+    EXPECT_EQ(kernel.GetModuleList(ListLibraries).Count(), 1u);
 }
 
 TEST_F(KernelSavingTest, SettingsAndSkyWithoutAndWithAScene)
@@ -147,7 +147,7 @@ TEST_F(KernelSavingTest, SettingsAndSkyWithoutAndWithAScene)
     EXPECT_FALSE(modeller.written);
     ASSERT_TRUE(kernel.Save(String("a.mireo"), 1, nullptr));
     EXPECT_FALSE(modeller.written);
-    EXPECT_EQ(modeller.slot, &kernel.currentScene);
+    EXPECT_EQ(modeller.slot, &kernel.GetActiveModule(ListScenes));
 
     Scene& scene = AddScene();
     scene.renderSettings.sampleLimit = 77;

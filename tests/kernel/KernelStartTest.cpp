@@ -101,8 +101,8 @@ TEST_F(KernelStartTest, BannerClassesAndCredits)
     EXPECT_EQ(Log().substr(Log().size() - 66), "==================== End of Initialization ====================\n\n\n");
 
     // Bound to the global services, every built-in class registered.
-    EXPECT_EQ(kernel_->logStream.Get(), GlobalLogStream.Get());
-    EXPECT_EQ(kernel_->moduleRegistry.Get(), GlobalModuleRegistry.Get());
+    EXPECT_EQ(kernel_->PeekLogStream(), GlobalLogStream.Get());
+    EXPECT_EQ(&kernel_->GetModuleRegistry(), GlobalModuleRegistry.Get());
     EXPECT_EQ(GlobalModuleRegistry->GetClassCount(), BuiltinModuleTable::Count());
     EXPECT_GE(GlobalModuleRegistry->FindClass(String("Standard Camera"), AnyKind), 0);
     EXPECT_EQ(KernelStartup::GetApplicationKernel(), kernel_.Get());
@@ -133,14 +133,14 @@ TEST_F(KernelStartTest, InitializationScriptFromApplicationOrDataFolderOnly)
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(At("work").c_str()), 0);
     StartKernel(*kernel_, "init.ipt.mireo", true, false);
-    const uint8_t fromCurrentFolder = kernel_->mipMapping;
+    const uint8_t fromCurrentFolder = kernel_->GetMipMapping();
     Write("data/init.ipt.mireo", "set \"Mip Mapping\" Boolean false\n");
     StartKernel(*kernel_, "init.ipt.mireo", true, false);
-    const uint8_t fromDataFolder = kernel_->mipMapping;
+    const uint8_t fromDataFolder = kernel_->GetMipMapping();
     // The application folder comes first.
     Write("app/init.ipt.mireo", "set \"Mip Mapping\" Boolean true\n");
     StartKernel(*kernel_, "init.ipt.mireo", true, false);
-    const uint8_t fromApplicationFolder = kernel_->mipMapping;
+    const uint8_t fromApplicationFolder = kernel_->GetMipMapping();
     ASSERT_EQ(chdir(previous), 0);
 
     EXPECT_EQ(fromCurrentFolder, 1);

@@ -71,20 +71,20 @@ TEST(SetDefaultModulesTest, FillsEmptyListsFromTheRegistry)
     Register<TestEngine, kPhotonMapping, KindIrradianceEstimator>(kernel);
 
     kernel.SetDefaultModules();
-    EXPECT_EQ(Classes(kernel.environments), std::vector<std::string>{kBvhEnvironment});
-    EXPECT_EQ(Classes(kernel.rayTracers), std::vector<std::string>{kAdaptiveBsd});
-    EXPECT_EQ(Classes(kernel.modellers), (std::vector<std::string>{kModellerA, kModellerB}));
-    EXPECT_EQ(ClassOf(kernel.activeModeller), kModellerA);
-    EXPECT_EQ(ClassOf(kernel.activeRayTracer), kAdaptiveBsd);
+    EXPECT_EQ(Classes(kernel.GetModuleList(ListEnvironments)), std::vector<std::string>{kBvhEnvironment});
+    EXPECT_EQ(Classes(kernel.GetModuleList(ListRayTracers)), std::vector<std::string>{kAdaptiveBsd});
+    EXPECT_EQ(Classes(kernel.GetModuleList(ListModellers)), (std::vector<std::string>{kModellerA, kModellerB}));
+    EXPECT_EQ(ClassOf(kernel.GetActiveModule(ListModellers)), kModellerA);
+    EXPECT_EQ(ClassOf(kernel.GetActiveModule(ListRayTracers)), kAdaptiveBsd);
     // Irradiance estimators are not default modules.
-    EXPECT_EQ(kernel.irradianceEstimators.Count(), 0u);
+    EXPECT_EQ(kernel.GetModuleList(ListIrradianceEstimators).Count(), 0u);
 
     // Filled lists stay as they are; the first entry becomes active.
-    kernel.activeModeller = kernel.modellers[1];
+    kernel.GetActiveModule(ListModellers) = kernel.GetModuleList(ListModellers)[1];
     kernel.SetDefaultModules();
-    EXPECT_EQ(kernel.modellers.Count(), 2u);
-    EXPECT_EQ(kernel.rayTracers.Count(), 1u);
-    EXPECT_EQ(kernel.activeModeller.Get(), kernel.modellers[0].Get());
+    EXPECT_EQ(kernel.GetModuleList(ListModellers).Count(), 2u);
+    EXPECT_EQ(kernel.GetModuleList(ListRayTracers).Count(), 1u);
+    EXPECT_EQ(kernel.GetActiveModule(ListModellers).Get(), kernel.GetModuleList(ListModellers)[0].Get());
 }
 
 TEST(SetDefaultModulesTest, EngineFromTheScriptStaysTheOnlyOne)
@@ -94,11 +94,11 @@ TEST(SetDefaultModulesTest, EngineFromTheScriptStaysTheOnlyOne)
     const int32_t mr1 = Register<TestEngine, kUnbiasedMr1, KindRayTracer>(kernel);
     ObjectRef extra;
     extra.InitNew(new TestEngine(kUnbiasedMr2));
-    kernel.rayTracers.Append(extra);
+    kernel.GetModuleList(ListRayTracers).Append(extra);
     kernel.AddRayTracer(mr1);
     kernel.SetDefaultModules();
-    EXPECT_EQ(Classes(kernel.rayTracers), (std::vector<std::string>{kUnbiasedMr2, kUnbiasedMr1}));
-    EXPECT_EQ(ClassOf(kernel.activeRayTracer), kUnbiasedMr2);
+    EXPECT_EQ(Classes(kernel.GetModuleList(ListRayTracers)), (std::vector<std::string>{kUnbiasedMr2, kUnbiasedMr1}));
+    EXPECT_EQ(ClassOf(kernel.GetActiveModule(ListRayTracers)), kUnbiasedMr2);
 }
 
 TEST(SetDefaultModulesTest, KernelWithoutRegistryMakesNothing)
@@ -106,10 +106,10 @@ TEST(SetDefaultModulesTest, KernelWithoutRegistryMakesNothing)
     Kernel kernel;
     ObjectRef engine;
     engine.InitNew(new TestEngine(kAdaptiveBsd));
-    kernel.rayTracers.Append(engine);
+    kernel.GetModuleList(ListRayTracers).Append(engine);
     kernel.SetDefaultModules();
-    EXPECT_FALSE(kernel.moduleRegistry);
-    EXPECT_EQ(kernel.activeRayTracer.Get(), engine.Get());
+    EXPECT_FALSE(kernel.HasModuleRegistry());
+    EXPECT_EQ(kernel.GetActiveModule(ListRayTracers).Get(), engine.Get());
 }
 
 TEST(KernelInitializeTest, PhaseLinesUnlessQuiet)
@@ -122,13 +122,13 @@ TEST(KernelInitializeTest, PhaseLinesUnlessQuiet)
     EXPECT_NE(text.find("\n" + std::string(45, '-') + "\n"), std::string::npos);
     EXPECT_NE(text.find("\nINITIALIZING KERNEL (Version " + std::string(Kernel::GetVersionText().GetText()) + ")\n"), std::string::npos);
     EXPECT_NE(text.find("\nPARSING INITIALIZATION SCRIPT\n\nSETTING DEFAULT MODULES\n"), std::string::npos);
-    EXPECT_EQ(kernel.logStream.Get(), GlobalLogStream.Get());
+    EXPECT_EQ(kernel.PeekLogStream(), GlobalLogStream.Get());
 
     capture.log->lines.clear();
     Kernel quiet;
     quiet.Initialize(String(), true);
     EXPECT_EQ(capture.log->lines, "");
-    EXPECT_EQ(quiet.moduleRegistry.Get(), kernel.moduleRegistry.Get());
+    EXPECT_EQ(&quiet.GetModuleRegistry(), &kernel.GetModuleRegistry());
 }
 
 TEST(BannerLineTest, CentredBetweenTheBorders)

@@ -52,7 +52,7 @@ std::string Text(const String& text)
 std::vector<std::string> SceneNames(const Kernel& kernel)
 {
     std::vector<std::string> names;
-    for (const ObjectRef& scene : kernel.scenes) {
+    for (const ObjectRef& scene : kernel.GetModuleList(ListScenes)) {
         names.push_back(Text(Object::ObjectInSlot(scene).GetName()));
     }
     return names;
@@ -60,7 +60,7 @@ std::vector<std::string> SceneNames(const Kernel& kernel)
 
 std::string CurrentName(const Kernel& kernel)
 {
-    return kernel.currentScene ? Text(kernel.currentScene->GetName()) : std::string("<none>");
+    return kernel.GetActiveModule(ListScenes) ? Text(kernel.GetActiveModule(ListScenes)->GetName()) : std::string("<none>");
 }
 
 // A kernel holding the scenes named, the last one current.
@@ -79,11 +79,11 @@ TEST(KernelTest, AddRayTracerActivatesTheFirstEngine)
     const ObjectRef first = NewEngine();
     const ObjectRef second = NewEngine();
     EXPECT_TRUE(kernel.AddRayTracer(first));
-    EXPECT_EQ(kernel.activeRayTracer, first);
+    EXPECT_EQ(kernel.GetActiveModule(ListRayTracers), first);
     EXPECT_EQ(first->GetCountWord(), 14u);  // ours, the list's, the active one
     EXPECT_TRUE(kernel.AddRayTracer(second));
-    EXPECT_EQ(kernel.activeRayTracer, first);
-    EXPECT_EQ(kernel.rayTracers.Count(), 2u);
+    EXPECT_EQ(kernel.GetActiveModule(ListRayTracers), first);
+    EXPECT_EQ(kernel.GetModuleList(ListRayTracers).Count(), 2u);
     EXPECT_EQ(*kernel.GetRayTracerSlot(1), second);
     EXPECT_EQ(kernel.GetRayTracerSlot(2), nullptr);
 }
@@ -94,9 +94,9 @@ TEST(KernelTest, WithoutAnActiveEngineTheFirstListedBecomesActive)
     const ObjectRef first = NewEngine();
     const ObjectRef second = NewEngine();
     kernel.AddRayTracer(first);
-    kernel.activeRayTracer.Release();
+    kernel.GetActiveModule(ListRayTracers).Release();
     kernel.AddRayTracer(second);
-    EXPECT_EQ(kernel.activeRayTracer, first);
+    EXPECT_EQ(kernel.GetActiveModule(ListRayTracers), first);
 }
 
 TEST(KernelTest, ReusedSlotsReleaseTheirPreviousOccupant)
@@ -106,7 +106,7 @@ TEST(KernelTest, ReusedSlotsReleaseTheirPreviousOccupant)
     const ObjectRef stale = NewEngine();
     kernel.AddRayTracer(first);
     kernel.AddRayTracer(stale);
-    kernel.rayTracers.SetCount(1);  // the stale engine stays in the spare slot
+    kernel.GetModuleList(ListRayTracers).SetCount(1);  // the stale engine stays in the spare slot
     EXPECT_EQ(stale->GetCountWord(), 10u);
     const ObjectRef next = NewEngine();
     kernel.AddRayTracer(next);
@@ -118,11 +118,11 @@ TEST(KernelTest, NewKernelDefaults)
 {
     Kernel kernel;
     EXPECT_EQ(Text(kernel.GetClassName()), "Kernel");
-    EXPECT_EQ(kernel.mipMapping, 1);
-    EXPECT_EQ(kernel.bitmapList.Count(), 0u);
-    EXPECT_EQ(kernel.bitmapList.changeCounter, 0u);
-    EXPECT_EQ(kernel.exrConfiguration.channelBits[3], 32);
-    EXPECT_EQ(kernel.exrConfiguration.flags, 0x80000000u);
+    EXPECT_EQ(kernel.GetMipMapping(), 1);
+    EXPECT_EQ(kernel.GetBitmapList().Count(), 0u);
+    EXPECT_EQ(kernel.GetBitmapList().changeCounter, 0u);
+    EXPECT_EQ(kernel.GetExrConfiguration().channelBits[3], 32);
+    EXPECT_EQ(kernel.GetExrConfiguration().flags, 0x80000000u);
     // "v<version> Build <number> <platform> <bits>bit", all from the build.
     const std::string expected = std::string("v") + BuildInfo::GetVersion() + " Build " +
                                  std::to_string(BuildInfo::GetBuildNumber()) + " Linux 64bit";
@@ -142,11 +142,11 @@ TEST(KernelTest, ChildrenOfAnEmptyKernelAreTheTenActiveSlots)
         "./Scenes/Active",         "./Libraries/Active",
     };
     ObjectRef* const slots[] = {
-        &kernel.activeInterface,   &kernel.activeModeller,
-        &kernel.activeImageHandler, &kernel.activeRayTracer,
-        &kernel.activeIrradianceEstimator, &kernel.activeDirectLightEstimator,
-        &kernel.activeEnvironment, &kernel.activeFilter,
-        &kernel.currentScene,      &kernel.activeLibrary,
+        &kernel.GetActiveModule(ListInterfaces),   &kernel.GetActiveModule(ListModellers),
+        &kernel.GetActiveModule(ListImageHandlers), &kernel.GetActiveModule(ListRayTracers),
+        &kernel.GetActiveModule(ListIrradianceEstimators), &kernel.GetActiveModule(ListDirectLightEstimators),
+        &kernel.GetActiveModule(ListEnvironments), &kernel.GetActiveModule(ListFilters),
+        &kernel.GetActiveModule(ListScenes),      &kernel.GetActiveModule(ListLibraries),
     };
     for (uint32_t i = 0; i < 10; ++i) {
         EXPECT_EQ(Text(kernel.GetChildName(i)), expected[i]) << i;
@@ -160,12 +160,12 @@ TEST(KernelTest, ScenesComeBeforeTheActiveSlots)
 {
     Kernel kernel;
     AddScenes(kernel, {"A", "B"});
-    kernel.scenes.Append(ObjectRef());  // an empty element reads as a plain Object
+    kernel.GetModuleList(ListScenes).Append(ObjectRef());  // an empty element reads as a plain Object
     EXPECT_EQ(Text(kernel.GetChildName(0)), "./Scenes/A");
     EXPECT_EQ(Text(kernel.GetChildName(2)), "./Scenes/Object");
     EXPECT_EQ(Text(kernel.GetChildName(3)), "./Interfaces/Active");
-    EXPECT_EQ(kernel.GetChildSlot(11), &kernel.currentScene);
-    EXPECT_EQ(kernel.GetChildSlot(0), &kernel.scenes[0]);
+    EXPECT_EQ(kernel.GetChildSlot(11), &kernel.GetActiveModule(ListScenes));
+    EXPECT_EQ(kernel.GetChildSlot(0), &kernel.GetModuleList(ListScenes)[0]);
 }
 
 TEST(KernelTest, SetChildByNameTakesOnlyScenes)
@@ -175,7 +175,7 @@ TEST(KernelTest, SetChildByNameTakesOnlyScenes)
     ObjectRef* slot = kernel.SetChildByName(String("./Scenes/anything at all"), scene, AnyKind);
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(*slot, scene);
-    EXPECT_EQ(kernel.currentScene, scene);
+    EXPECT_EQ(kernel.GetActiveModule(ListScenes), scene);
 
     ObjectRef light;
     light.InitNew(new Light());
@@ -183,16 +183,16 @@ TEST(KernelTest, SetChildByNameTakesOnlyScenes)
     EXPECT_EQ(kernel.SetChildByName(String("./Ray Tracers/Active"), NewEngine(), AnyKind), nullptr);
     EXPECT_EQ(kernel.SetChildByName(String("./Scenes"), NewScene("T"), AnyKind), nullptr);
     EXPECT_EQ(kernel.SetChildByName(String("./Scenes/x"), ObjectRef(), AnyKind), nullptr);
-    EXPECT_EQ(kernel.scenes.Count(), 1u);
-    EXPECT_EQ(kernel.currentScene, scene);
+    EXPECT_EQ(kernel.GetModuleList(ListScenes).Count(), 1u);
+    EXPECT_EQ(kernel.GetActiveModule(ListScenes), scene);
 }
 
 TEST(KernelTest, RemovingScenesMovesTheCurrentScene)
 {
     Kernel kernel;
     AddScenes(kernel, {"A", "B", "C"});
-    kernel.currentScene = kernel.scenes[1];
-    const ObjectRef c = kernel.scenes[2];
+    kernel.GetActiveModule(ListScenes) = kernel.GetModuleList(ListScenes)[1];
+    const ObjectRef c = kernel.GetModuleList(ListScenes)[2];
 
     EXPECT_TRUE(kernel.RemoveScene(1));
     EXPECT_EQ(SceneNames(kernel), (std::vector<std::string>{"A", "C"}));
@@ -201,7 +201,7 @@ TEST(KernelTest, RemovingScenesMovesTheCurrentScene)
     EXPECT_TRUE(kernel.RemoveScene(1));
     EXPECT_EQ(CurrentName(kernel), "A");
     EXPECT_TRUE(kernel.RemoveScene(0));
-    EXPECT_EQ(kernel.scenes.Count(), 0u);
+    EXPECT_EQ(kernel.GetModuleList(ListScenes).Count(), 0u);
     EXPECT_EQ(CurrentName(kernel), "<none>");
     EXPECT_FALSE(kernel.RemoveScene(0));
     EXPECT_EQ(c->GetCountWord(), 6u);
@@ -211,7 +211,7 @@ TEST(KernelTest, RemovingAnotherSceneKeepsTheCurrentOne)
 {
     Kernel kernel;
     AddScenes(kernel, {"A", "B"});
-    kernel.currentScene = kernel.scenes[0];
+    kernel.GetActiveModule(ListScenes) = kernel.GetModuleList(ListScenes)[0];
     EXPECT_TRUE(kernel.RemoveScene(1));
     EXPECT_EQ(CurrentName(kernel), "A");
 }
@@ -220,7 +220,7 @@ TEST(KernelTest, FindSceneAnswersTheFirstMatch)
 {
     Kernel kernel;
     AddScenes(kernel, {"A", "Twin", "Twin"});
-    kernel.scenes.Append(ObjectRef());
+    kernel.GetModuleList(ListScenes).Append(ObjectRef());
     EXPECT_EQ(kernel.FindScene(String("Twin")), 1);
     EXPECT_EQ(kernel.FindScene(String("Object")), 3);
     EXPECT_EQ(kernel.FindScene(String("twin")), -1);
@@ -230,40 +230,40 @@ TEST(KernelTest, ReleaseReferencesCleansListsScenesAndLibraries)
 {
     Kernel kernel;
     AddScenes(kernel, {"A"});
-    kernel.scenes.Append(ObjectRef());
-    kernel.libraries.Append(ObjectRef());
+    kernel.GetModuleList(ListScenes).Append(ObjectRef());
+    kernel.GetModuleList(ListLibraries).Append(ObjectRef());
     const ObjectRef spare = NewEngine();
     kernel.AddRayTracer(NewEngine());
     kernel.AddRayTracer(spare);
-    kernel.rayTracers.SetCount(1);
+    kernel.GetModuleList(ListRayTracers).SetCount(1);
     // A bitmap nothing else holds goes; one held elsewhere stays.
     const BitmapEntryRef held = MakeRef<BitmapEntry>();
-    kernel.bitmapList.AppendEntry(held);
-    kernel.bitmapList.AppendEmpty(String("unused"), String("unused"));
+    kernel.GetBitmapList().AppendEntry(held);
+    kernel.GetBitmapList().AppendEmpty(String("unused"), String("unused"));
 
     kernel.ReleaseReferences();
 
     EXPECT_EQ(spare->GetCountWord(), 6u);
-    auto& first = static_cast<RecordingScene&>(*kernel.scenes[0]);
+    auto& first = static_cast<RecordingScene&>(*kernel.GetModuleList(ListScenes)[0]);
     EXPECT_EQ(first.cleanUps, 1);
     EXPECT_EQ(first.flags, (std::vector<bool>{false, false, false}));
-    ASSERT_TRUE(kernel.scenes[1]);
-    EXPECT_EQ(kernel.scenes[1]->GetKind(), KindScene);
-    EXPECT_EQ(kernel.scenes[1]->GetCountWord(), 6u);
-    ASSERT_TRUE(kernel.libraries[0]);
-    EXPECT_EQ(Text(kernel.libraries[0]->GetClassName()), "Material Librarian");
-    EXPECT_EQ(kernel.bitmapList.Count(), 1u);
-    EXPECT_EQ(kernel.bitmapList.entries[0], held);
+    ASSERT_TRUE(kernel.GetModuleList(ListScenes)[1]);
+    EXPECT_EQ(kernel.GetModuleList(ListScenes)[1]->GetKind(), KindScene);
+    EXPECT_EQ(kernel.GetModuleList(ListScenes)[1]->GetCountWord(), 6u);
+    ASSERT_TRUE(kernel.GetModuleList(ListLibraries)[0]);
+    EXPECT_EQ(Text(kernel.GetModuleList(ListLibraries)[0]->GetClassName()), "Material Librarian");
+    EXPECT_EQ(kernel.GetBitmapList().Count(), 1u);
+    EXPECT_EQ(kernel.GetBitmapList().entries[0], held);
 }
 
 TEST(KernelTest, CleanUpPassesTheSceneFlagsAndKeepsBitmapsWithoutTheFirst)
 {
     Kernel kernel;
     AddScenes(kernel, {"A"});
-    kernel.bitmapList.AppendEmpty(String("x"), String("x"));
+    kernel.GetBitmapList().AppendEmpty(String("x"), String("x"));
     kernel.CleanUp(false, true, false, true);
-    EXPECT_EQ(static_cast<RecordingScene&>(*kernel.scenes[0]).flags, (std::vector<bool>{true, false, true}));
-    EXPECT_EQ(kernel.bitmapList.Count(), 1u);
+    EXPECT_EQ(static_cast<RecordingScene&>(*kernel.GetModuleList(ListScenes)[0]).flags, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(kernel.GetBitmapList().Count(), 1u);
 }
 
 TEST(KernelTest, MembersMadeOnDemandStayInPlace)
@@ -278,7 +278,7 @@ TEST(KernelTest, MembersMadeOnDemandStayInPlace)
     Object& scene = kernel.EnsureCurrentScene();
     EXPECT_EQ(scene.GetKind(), KindScene);
     EXPECT_EQ(&kernel.EnsureCurrentScene(), &scene);
-    EXPECT_EQ(kernel.scenes.Count(), 0u);  // current without being listed
+    EXPECT_EQ(kernel.GetModuleList(ListScenes).Count(), 0u);  // current without being listed
 }
 
 TEST(KernelTest, SetLogStreamAlsoReplacesTheProcessWideStream)
@@ -286,7 +286,7 @@ TEST(KernelTest, SetLogStreamAlsoReplacesTheProcessWideStream)
     Kernel kernel;
     Ref<LogStream> stream = MakeRef<LogStream>();
     kernel.SetLogStream(stream);
-    EXPECT_EQ(kernel.logStream, stream);
+    EXPECT_EQ(kernel.PeekLogStream(), stream.Get());
     EXPECT_EQ(GlobalLogStream, stream);
     GlobalLogStream.Release();
 }

@@ -121,7 +121,7 @@ public:
         }
         const Kernel& kernel = *static_cast<const Kernel*>(address);
         workers = 0;
-        for (const ObjectRef& slot : kernel.rayTracers) {
+        for (const ObjectRef& slot : kernel.GetModuleList(ListRayTracers)) {
             if (workers < count && slot && static_cast<RayTracer&>(*slot).GetRenderMode() != 0) {
                 ++workers;
             }

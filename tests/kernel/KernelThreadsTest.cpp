@@ -16,7 +16,7 @@ protected:
     ConfigureThreadsTest()
     {
         log = new CapturingLog();
-        kernel.logStream.InitNew(log);
+        kernel.SetOwnLogStream(AdoptNew(log));
         Register<TestDistributed, kDistributed, KindRayTracer>(kernel);
     }
 
@@ -25,20 +25,20 @@ protected:
         ObjectRef engine;
         engine.InitNew(new TestEngine(className, renderMode));
         kernel.AddRayTracer(engine);
-        kernel.activeRayTracer = engine;
+        kernel.GetActiveModule(ListRayTracers) = engine;
         return As<TestEngine>(engine);
     }
 
     std::vector<std::string> EngineNames() const
     {
         std::vector<std::string> names;
-        for (const ObjectRef& engine : kernel.rayTracers) {
+        for (const ObjectRef& engine : kernel.GetModuleList(ListRayTracers)) {
             names.push_back(NameOf(engine));
         }
         return names;
     }
 
-    TestDistributed& Distributed() { return As<TestDistributed>(kernel.activeRayTracer); }
+    TestDistributed& Distributed() { return As<TestDistributed>(kernel.GetActiveModule(ListRayTracers)); }
 
     Kernel kernel;
     CapturingLog* log;
@@ -55,9 +55,9 @@ TEST_F(ConfigureThreadsTest, EveryProcessorGetsAClonedWorker)
     }
     expected.push_back(kDistributed);
     EXPECT_EQ(EngineNames(), expected);
-    EXPECT_EQ(ClassOf(kernel.activeRayTracer), kDistributed);
+    EXPECT_EQ(ClassOf(kernel.GetActiveModule(ListRayTracers)), kDistributed);
     EXPECT_EQ(Distributed().workers, processors);
-    EXPECT_FLOAT_EQ(As<TestEngine>(kernel.rayTracers[0]).Real("Max Samples"), 64.0f);
+    EXPECT_FLOAT_EQ(As<TestEngine>(kernel.GetModuleList(ListRayTracers)[0]).Real("Max Samples"), 64.0f);
     EXPECT_FALSE(Distributed().Has("Network Mode"));
     EXPECT_EQ(log->lines, "Using " + std::to_string(processors) + " worker threads of " + kUnbiasedMr1 +
                               " - networking unchanged\n");
@@ -68,7 +68,7 @@ TEST_F(ConfigureThreadsTest, OneThreadWithoutNetworkChangesNothing)
     TestEngine& engine = AddEngine(kUnbiasedMr1, 2);
     EXPECT_TRUE(kernel.ConfigureThreads(1, false, false, 6200, String(), false));
     EXPECT_EQ(EngineNames(), std::vector<std::string>{kUnbiasedMr1});
-    EXPECT_EQ(&As<TestEngine>(kernel.activeRayTracer), &engine);
+    EXPECT_EQ(&As<TestEngine>(kernel.GetActiveModule(ListRayTracers)), &engine);
     EXPECT_EQ(log->lines, "");
 }
 
@@ -76,8 +76,8 @@ TEST_F(ConfigureThreadsTest, SingleThreadEnginesStayAlone)
 {
     TestEngine& clay = AddEngine(kClay, 0);
     EXPECT_TRUE(kernel.ConfigureThreads(8, false, false, 0, String(), false));
-    EXPECT_EQ(&As<TestEngine>(kernel.activeRayTracer), &clay);
-    EXPECT_EQ(kernel.rayTracers.Count(), 1u);
+    EXPECT_EQ(&As<TestEngine>(kernel.GetActiveModule(ListRayTracers)), &clay);
+    EXPECT_EQ(kernel.GetModuleList(ListRayTracers).Count(), 1u);
     EXPECT_EQ(log->lines, "Warning: Multithreading is not supported by Clay Ray Tracer - switching to single thread.\n");
     log->lines.clear();
     EXPECT_TRUE(kernel.ConfigureThreads(8, false, false, 0, String(), true));
@@ -125,7 +125,7 @@ TEST_F(ConfigureThreadsTest, ARefusedFillPutsTheEngineBackAlone)
     TestEngine& engine = AddEngine(kUnbiasedMr1, 2);
     EXPECT_TRUE(kernel.ConfigureThreads(1, true, false, 0, String(), false));
     EXPECT_EQ(EngineNames(), std::vector<std::string>{kUnbiasedMr1});
-    EXPECT_EQ(&As<TestEngine>(kernel.activeRayTracer), &engine);
+    EXPECT_EQ(&As<TestEngine>(kernel.GetActiveModule(ListRayTracers)), &engine);
     EXPECT_EQ(log->lines, "");
 }
 
@@ -136,13 +136,13 @@ TEST_F(ConfigureThreadsTest, ARebuildStartsFromTheFirstWorkerAndKeepsTheRole)
     ASSERT_EQ(Distributed().workers, 3u);
 
     // The same count without network changes nothing.
-    const ObjectRef first = kernel.activeRayTracer;
+    const ObjectRef first = kernel.GetActiveModule(ListRayTracers);
     EXPECT_TRUE(kernel.ConfigureThreads(3, false, false, 0, String(), false));
     EXPECT_TRUE(kernel.ConfigureThreads(-1, false, false, 0, String(), false));
-    EXPECT_EQ(kernel.activeRayTracer, first);
+    EXPECT_EQ(kernel.GetActiveModule(ListRayTracers), first);
 
     EXPECT_TRUE(kernel.ConfigureThreads(2, false, false, 0, String(), false));
-    EXPECT_NE(kernel.activeRayTracer, first);
+    EXPECT_NE(kernel.GetActiveModule(ListRayTracers), first);
     EXPECT_EQ(EngineNames(), (std::vector<std::string>{"#0", "#1", kDistributed}));
     EXPECT_EQ(Distributed().Text("Network Mode"), "Server");
     EXPECT_EQ(log->lines, std::string("Using 2 worker threads of ") + kUnbiasedMr1 + " - networking unchanged\n");
@@ -162,8 +162,8 @@ TEST_F(ConfigureThreadsTest, NothingToConfigure)
     engine.InitNew(new TestEngine(kUnbiasedMr1));
     unregistered.AddRayTracer(engine);
     EXPECT_FALSE(unregistered.ConfigureThreads(4, false, false, 0, String(), false));
-    EXPECT_EQ(unregistered.rayTracers.Count(), 1u);
-    EXPECT_EQ(unregistered.activeRayTracer, engine);
+    EXPECT_EQ(unregistered.GetModuleList(ListRayTracers).Count(), 1u);
+    EXPECT_EQ(unregistered.GetActiveModule(ListRayTracers), engine);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ public:
         if (auto* kernel = dynamic_cast<Kernel*>(object.Get())) {
             packingDuringSave = IsPacking();
             for (uint32_t index : usedBitmaps) {
-                BitmapEntry& entry = kernel->bitmapList.EnsureEntryAt(index);
+                BitmapEntry& entry = kernel->GetBitmapList().EnsureEntryAt(index);
                 entry.inUse = 1;
                 out << "bitmap " << entry.name.GetText() << "\n";
             }
@@ -89,9 +89,9 @@ public:
             const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
             if (key == "bitmap") {
                 const std::string located = !value.empty() && value[0] == '/' ? value : folder + value;
-                const uint32_t index = kernel->bitmapList.AppendEmpty(String(value.c_str()), String(located.c_str()));
+                const uint32_t index = kernel->GetBitmapList().AppendEmpty(String(value.c_str()), String(located.c_str()));
                 if (item != nullptr) {
-                    item->bitmaps.push_back(kernel->bitmapList.entries[index]);
+                    item->bitmaps.push_back(kernel->GetBitmapList().entries[index]);
                 }
             } else if (item != nullptr && key == "summary") {
                 item->summary = String(value.c_str());
@@ -185,10 +185,10 @@ protected:
         SetDataFolder(String(At("data").c_str()));
         ObjectRef slot;
         slot.InitNew(new TextModeller());
-        kernel.modellers.Append(slot);
+        kernel.GetModuleList(ListModellers).Append(slot);
         ObjectRef handler;
         handler.InitNew(new TextImageHandler());
-        kernel.imageHandlers.Append(handler);
+        kernel.GetModuleList(ListImageHandlers).Append(handler);
     }
     void TearDown() override
     {
@@ -198,7 +198,7 @@ protected:
         TempFolderTest::TearDown();
     }
 
-    TextModeller& Modeller() { return static_cast<TextModeller&>(*kernel.modellers[0]); }
+    TextModeller& Modeller() { return static_cast<TextModeller&>(*kernel.GetModuleList(ListModellers)[0]); }
     String Path(const std::string& relative) const { return String(At(relative).c_str()); }
     std::vector<std::string> Listing(const std::string& relative) const
     {

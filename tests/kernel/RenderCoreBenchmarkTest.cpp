@@ -79,7 +79,7 @@ protected:
     void SetUp() override
     {
         environment_.InitNew(new CountingEnvironment());
-        kernel_.activeEnvironment = ObjectRef(environment_);
+        kernel_.GetActiveModule(ListEnvironments) = ObjectRef(environment_);
         scene_.InitNew(new Scene());
         kernel_.PushScene(ObjectRef(scene_));
     }
@@ -185,7 +185,7 @@ TEST_F(RenderCoreBenchmarkTest, BitmapLookupsOverTheBitmapList)
             entry->rgbe->image.columns = 2;
             entry->rgbe->image.pixels.Grow(rows * 2);
         }
-        kernel_.bitmapList.entries.Append(entry);
+        kernel_.GetBitmapList().entries.Append(entry);
     }
     EXPECT_TRUE(kernel_.BenchmarkBitmapLookups(200, seconds));
     EXPECT_GE(seconds, 0.0f);

@@ -84,19 +84,19 @@ TEST_F(SceneResetTest, EmptyKernelGetsSceneEnginesAndEstimators)
     EXPECT_FALSE(report);
     ASSERT_NE(kernel.GetCurrentScene(), nullptr);
 
-    EXPECT_EQ(Classes(kernel.rayTracers),
+    EXPECT_EQ(Classes(kernel.GetModuleList(ListRayTracers)),
               (std::vector<std::string>{kUnbiasedMr1, kUnbiasedMr2, kAdaptiveBsd}));
-    EXPECT_EQ(ClassOf(kernel.activeRayTracer), kUnbiasedMr1);
-    EXPECT_EQ(Classes(kernel.irradianceEstimators),
+    EXPECT_EQ(ClassOf(kernel.GetActiveModule(ListRayTracers)), kUnbiasedMr1);
+    EXPECT_EQ(Classes(kernel.GetModuleList(ListIrradianceEstimators)),
               (std::vector<std::string>{kPhotonMapping, kDiffuseInterreflection}));
-    EXPECT_EQ(ClassOf(kernel.activeIrradianceEstimator), kPhotonMapping);
-    EXPECT_EQ(As<TestIrradiance>(kernel.irradianceEstimators[1]).Text("Secondary Estimator"), kPhotonMapping);
-    EXPECT_EQ(Classes(kernel.directLightEstimators),
+    EXPECT_EQ(ClassOf(kernel.GetActiveModule(ListIrradianceEstimators)), kPhotonMapping);
+    EXPECT_EQ(As<TestIrradiance>(kernel.GetModuleList(ListIrradianceEstimators)[1]).Text("Secondary Estimator"), kPhotonMapping);
+    EXPECT_EQ(Classes(kernel.GetModuleList(ListDirectLightEstimators)),
               (std::vector<std::string>{kPerceptualDirect, kAdaptiveDirect}));
-    EXPECT_EQ(ClassOf(kernel.activeDirectLightEstimator), kPerceptualDirect);
+    EXPECT_EQ(ClassOf(kernel.GetActiveModule(ListDirectLightEstimators)), kPerceptualDirect);
     // No environment or camera class registered.
-    EXPECT_EQ(kernel.environments.Count(), 0u);
-    EXPECT_FALSE(kernel.activeEnvironment);
+    EXPECT_EQ(kernel.GetModuleList(ListEnvironments).Count(), 0u);
+    EXPECT_FALSE(kernel.GetActiveModule(ListEnvironments));
     EXPECT_EQ(CurrentScene().cameras.Count(), 0u);
 }
 
@@ -113,9 +113,9 @@ TEST_F(SceneResetTest, KeepsWhatIsThereAndIsIdempotent)
     kernel.AddRayTracer(lookalike);
 
     kernel.ResetScene(nullptr);
-    EXPECT_EQ(Classes(kernel.rayTracers),
+    EXPECT_EQ(Classes(kernel.GetModuleList(ListRayTracers)),
               (std::vector<std::string>{kAdaptiveBsd, "unbiased engine (mr1)", kUnbiasedMr1, kUnbiasedMr2}));
-    EXPECT_EQ(kernel.activeRayTracer.Get(), adaptive.Get());
+    EXPECT_EQ(kernel.GetActiveModule(ListRayTracers).Get(), adaptive.Get());
 
     const Object* scene = kernel.GetCurrentScene();
     const Object* camera = CurrentScene().cameras[0].Get();
@@ -123,9 +123,9 @@ TEST_F(SceneResetTest, KeepsWhatIsThereAndIsIdempotent)
     kernel.ResetScene(&report);
     EXPECT_FALSE(report);
     EXPECT_EQ(kernel.GetCurrentScene(), scene);
-    EXPECT_EQ(kernel.rayTracers.Count(), 4u);
-    EXPECT_EQ(kernel.irradianceEstimators.Count(), 2u);
-    EXPECT_EQ(kernel.directLightEstimators.Count(), 2u);
+    EXPECT_EQ(kernel.GetModuleList(ListRayTracers).Count(), 4u);
+    EXPECT_EQ(kernel.GetModuleList(ListIrradianceEstimators).Count(), 2u);
+    EXPECT_EQ(kernel.GetModuleList(ListDirectLightEstimators).Count(), 2u);
     ASSERT_EQ(CurrentScene().cameras.Count(), 1u);
     EXPECT_EQ(CurrentScene().cameras[0].Get(), camera);
 }
@@ -139,25 +139,25 @@ TEST_F(SceneResetTest, OnlyTheLastDiffuseInterreflectionGetsTheSecondaryEstimato
         kernel.AddIrradianceEstimator(estimator);
     }
     kernel.ResetScene(nullptr);
-    ASSERT_EQ(Classes(kernel.irradianceEstimators),
+    ASSERT_EQ(Classes(kernel.GetModuleList(ListIrradianceEstimators)),
               (std::vector<std::string>{kDiffuseInterreflection, kDiffuseInterreflection, kPhotonMapping}));
-    EXPECT_FALSE(As<TestIrradiance>(kernel.irradianceEstimators[0]).Has("Secondary Estimator"));
-    EXPECT_EQ(As<TestIrradiance>(kernel.irradianceEstimators[1]).Text("Secondary Estimator"), kPhotonMapping);
+    EXPECT_FALSE(As<TestIrradiance>(kernel.GetModuleList(ListIrradianceEstimators)[0]).Has("Secondary Estimator"));
+    EXPECT_EQ(As<TestIrradiance>(kernel.GetModuleList(ListIrradianceEstimators)[1]).Text("Secondary Estimator"), kPhotonMapping);
     // The first one added stays active.
-    EXPECT_EQ(kernel.activeIrradianceEstimator.Get(), kernel.irradianceEstimators[0].Get());
+    EXPECT_EQ(kernel.GetActiveModule(ListIrradianceEstimators).Get(), kernel.GetModuleList(ListIrradianceEstimators)[0].Get());
 }
 
 TEST_F(SceneResetTest, UnregisteredDefaultsAreNotInvented)
 {
     // Empty list slots are filled with bare objects; nothing else is added.
-    kernel.rayTracers.Append(ObjectRef());
-    kernel.irradianceEstimators.Append(ObjectRef());
+    kernel.GetModuleList(ListRayTracers).Append(ObjectRef());
+    kernel.GetModuleList(ListIrradianceEstimators).Append(ObjectRef());
     EXPECT_TRUE(kernel.ResetScene(nullptr));
-    ASSERT_EQ(kernel.rayTracers.Count(), 1u);
-    EXPECT_TRUE(kernel.rayTracers[0]);
-    ASSERT_EQ(kernel.irradianceEstimators.Count(), 1u);
-    EXPECT_TRUE(kernel.irradianceEstimators[0]);
-    EXPECT_EQ(kernel.directLightEstimators.Count(), 0u);
+    ASSERT_EQ(kernel.GetModuleList(ListRayTracers).Count(), 1u);
+    EXPECT_TRUE(kernel.GetModuleList(ListRayTracers)[0]);
+    ASSERT_EQ(kernel.GetModuleList(ListIrradianceEstimators).Count(), 1u);
+    EXPECT_TRUE(kernel.GetModuleList(ListIrradianceEstimators)[0]);
+    EXPECT_EQ(kernel.GetModuleList(ListDirectLightEstimators).Count(), 0u);
 }
 
 TEST_F(SceneResetTest, EnvironmentOfTheFirstEnvironmentClass)
@@ -167,16 +167,16 @@ TEST_F(SceneResetTest, EnvironmentOfTheFirstEnvironmentClass)
     for (int i = 0; i < 2; ++i) {
         kernel.AddEnvironment(1);
     }
-    ASSERT_EQ(ClassOf(kernel.activeEnvironment), kGpuEnvironment);
+    ASSERT_EQ(ClassOf(kernel.GetActiveModule(ListEnvironments)), kGpuEnvironment);
 
     kernel.ResetScene(nullptr);
-    ASSERT_EQ(Classes(kernel.environments), (std::vector<std::string>{kBvhEnvironment}));
-    EXPECT_EQ(kernel.activeEnvironment.Get(), kernel.environments[0].Get());
+    ASSERT_EQ(Classes(kernel.GetModuleList(ListEnvironments)), (std::vector<std::string>{kBvhEnvironment}));
+    EXPECT_EQ(kernel.GetActiveModule(ListEnvironments).Get(), kernel.GetModuleList(ListEnvironments)[0].Get());
 
-    const Object* environment = kernel.activeEnvironment.Get();
+    const Object* environment = kernel.GetActiveModule(ListEnvironments).Get();
     kernel.ResetScene(nullptr);
-    EXPECT_EQ(kernel.environments.Count(), 1u);
-    EXPECT_EQ(kernel.activeEnvironment.Get(), environment);
+    EXPECT_EQ(kernel.GetModuleList(ListEnvironments).Count(), 1u);
+    EXPECT_EQ(kernel.GetActiveModule(ListEnvironments).Get(), environment);
 }
 
 TEST_F(SceneResetTest, LightsLabelledSunBecomeSuns)

@@ -106,7 +106,7 @@ class ScriptInterpreterTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        kernel.logStream.InitNew(log = new RecordingLog());
+        kernel.SetOwnLogStream(AdoptNew(log = new RecordingLog()));
         char pattern[] = "/tmp/mireo-script-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
@@ -402,7 +402,7 @@ TEST_F(ScriptInterpreterTest, PluginLinesLoadIntoTheKernelsRegistry)
     EXPECT_EQ(log->text_.substr(0, log->text_.find('\n') + 1), "Module \"" + typed + "\", Failed\n");
 
     log->text_.clear();
-    kernel.moduleRegistry.ResetNew(new PluginModuleRegistry(true));
+    kernel.SetModuleRegistry(AdoptNew(new PluginModuleRegistry(true)));
     EXPECT_FALSE(Run(("plugin \"" + typed + "\"\nplugin " + untyped + "\n").c_str()));
     EXPECT_EQ(log->text_, "Module \"" + typed + "\", Name: Test Light Module, Version: $Revision: 3 $ (Light)\n" +
                               "Module \"" + untyped + "\", Failed: Unknown Type\n" + "Error at line 2: plugin " +
