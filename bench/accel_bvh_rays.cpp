@@ -1,5 +1,6 @@
-// Rays per second through one built level on one thread: nearest hits and
-// occlusion on a tessellated sphere over a plane (about a million triangles).
+// Rays per second through one built level on one thread: primary, random
+// and diffuse-bounce nearest hits and shadow occlusion on a tessellated
+// sphere over a plane (about a million triangles).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -59,7 +60,38 @@ struct Scene {
     std::vector<RaySegment> primary;
     std::vector<RaySegment> random;
     std::vector<RaySegment> shadow;
+    std::vector<RaySegment> diffuse;
 };
+
+bool AcceptAll(const HitCandidate&) { return true; }
+
+// Bounce rays: from the primary hits, a little off the surface, in random
+// directions of the hemisphere the ray came from.
+void MakeDiffuseRays(Scene& s, std::mt19937& random)
+{
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    for (const RaySegment& primary : s.primary) {
+        TraversalHit hit;
+        double tmax = 0.0;
+        if (!TraverseNearestHit(s.level, primary, hit, tmax, AcceptAll, nullptr, -1, nullptr, 0.0f, 0)) continue;
+        double n[3] = {hit.geometricNormal[0], hit.geometricNormal[1], hit.geometricNormal[2]};
+        if (n[0] * primary.further[0] + n[1] * primary.further[1] + n[2] * primary.further[2] > 0.0) {
+            for (double& x : n) x = -x;
+        }
+        RaySegment ray;
+        double d[3] = {gauss(random), gauss(random), gauss(random)};
+        const double side = d[0] * n[0] + d[1] * n[1] + d[2] * n[2];
+        for (int k = 0; k < 3; ++k) {
+            if (side < 0.0) d[k] = -d[k];
+            ray.origin[k] = hit.position[k] + 1e-4 * n[k];
+            ray.further[k] = d[k];
+            ray.end[k] = ray.origin[k] + d[k];
+        }
+        ray.unbounded = 1;
+        s.diffuse.push_back(ray);
+    }
+    while (s.diffuse.size() & (s.diffuse.size() - 1)) s.diffuse.pop_back();  // a power of two
+}
 
 Scene& SharedScene()
 {
@@ -104,12 +136,11 @@ Scene& SharedScene()
             }
             s->shadow.push_back(sh);
         }
+        MakeDiffuseRays(*s, random);
         return s;
     }();
     return *scene;
 }
-
-bool AcceptAll(const HitCandidate&) { return true; }
 
 void Nearest(benchmark::State& state, std::vector<RaySegment> Scene::*rays)
 {
@@ -130,6 +161,7 @@ void Nearest(benchmark::State& state, std::vector<RaySegment> Scene::*rays)
 
 void BM_PrimaryRays(benchmark::State& state) { Nearest(state, &Scene::primary); }
 void BM_RandomRays(benchmark::State& state) { Nearest(state, &Scene::random); }
+void BM_DiffuseRays(benchmark::State& state) { Nearest(state, &Scene::diffuse); }
 
 void BM_PrimaryRaysBaked(benchmark::State& state)
 {
@@ -163,6 +195,7 @@ void BM_ShadowRays(benchmark::State& state)
 BENCHMARK(BM_PrimaryRays);
 BENCHMARK(BM_PrimaryRaysBaked);
 BENCHMARK(BM_RandomRays);
+BENCHMARK(BM_DiffuseRays);
 BENCHMARK(BM_ShadowRays);
 
 }  // namespace
