@@ -4,22 +4,10 @@
 
 #include "accel/BvhLevel.h"
 #include "scene/TriangleMeshShape.h"
+#include "tests/accel/TriangleRow.h"
 
 namespace mireo {
 namespace {
-
-Ref<Shape> StripOfTriangles(uint32_t count)
-{
-    auto* shape = new TriangleMeshShape();
-    for (uint32_t f = 0; f < count; ++f) {
-        const float x = float(f);
-        for (const Point3D& p : {Point3D{x, 0, 0}, Point3D{x + 1, 0, 0}, Point3D{x, 1, 0}}) shape->vertexList.Append(p);
-        for (uint32_t k = 0; k < 3; ++k) shape->indexList.Append(3 * f + k);
-    }
-    Ref<Shape> mesh;
-    mesh.ResetNew(shape);
-    return mesh;
-}
 
 TEST(AcceleratorScene, BlankSceneHasNoFacesAndTheInvertedBox)
 {
@@ -35,7 +23,7 @@ TEST(AcceleratorScene, BlankSceneHasNoFacesAndTheInvertedBox)
 TEST(AcceleratorScene, FaceCountIsTheLargerOfShapeAndNodeStore)
 {
     BvhLevel scene;
-    scene.inner = StripOfTriangles(3);
+    scene.inner = TriangleRow(3);
     EXPECT_EQ(scene.FaceCount(), 3u);
     auto* store = new BvhTriangleNodeStore();
     store->triangleCount = 7;
@@ -57,7 +45,7 @@ TEST(AcceleratorScene, FaceSubsetSceneCoversTheListedFaces)
     UIntArray faces;
     faces.Append(4);
     faces.Append(1);
-    BvhLevel scene(StripOfTriangles(6), faces);
+    BvhLevel scene(TriangleRow(6), faces);
     EXPECT_EQ(scene.FaceCount(), 2u);
     float p[3][3];
     ASSERT_EQ(scene.GetFaceVertices(0, p), 3u);

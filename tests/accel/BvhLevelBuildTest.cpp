@@ -8,26 +8,10 @@
 #include "accel/BvhLevel.h"
 #include "core/object/PositionModifier.h"
 #include "scene/TriangleMeshShape.h"
+#include "tests/accel/TriangleRow.h"
 
 namespace mireo {
 namespace {
-
-// A row of count triangles in z = height, vertex normals +z.
-Ref<Shape> Row(uint32_t count, float height = 0.0f)
-{
-    auto* shape = new TriangleMeshShape();
-    for (uint32_t f = 0; f < count; ++f) {
-        const float x = float(f);
-        for (const Point3D& p : {Point3D{x, 0, height}, Point3D{x + 1, 0, height}, Point3D{x, 1, height}}) {
-            shape->vertexList.Append(p);
-            shape->normalList.Append(Point3D{0, 0, 1});
-        }
-        for (uint32_t k = 0; k < 3; ++k) shape->indexList.Append(3 * f + k);
-    }
-    Ref<Shape> mesh;
-    mesh.ResetNew(shape);
-    return mesh;
-}
 
 Ref<AcceleratorScene> LevelOf(Ref<Shape> shape)
 {
@@ -40,7 +24,7 @@ Ref<AcceleratorScene> LevelOf(Ref<Shape> shape)
 TEST(BvhLevelBuild, BakedAndUnbakedLevels)
 {
     BvhLevel level;
-    level.inner = Row(50);
+    level.inner = TriangleRow(50, 0.0f, true);
     ASSERT_TRUE(BuildLevel(level, true, 2, nullptr));
     ASSERT_NE(level.nodeStore, nullptr);
     EXPECT_EQ(level.nodeStore->triangleCount, 50u);
@@ -61,7 +45,7 @@ TEST(BvhLevelBuild, BakedAndUnbakedLevels)
     // A face subset builds its own index triples.
     UIntArray faces;
     for (uint32_t f : {7u, 3u, 11u}) faces.Append(f);
-    BvhLevel part(Row(20), faces);
+    BvhLevel part(TriangleRow(20, 0.0f, true), faces);
     ASSERT_TRUE(BuildLevel(part, false, 1, nullptr));
     EXPECT_NE(part.unbaked.ownedTriangles, nullptr);
     EXPECT_EQ(part.unbaked.triangles[0], 21u);
@@ -71,7 +55,7 @@ TEST(BvhLevelBuild, BakedAndUnbakedLevels)
 TEST(BvhLevelBuild, DisplacedLevelsGetTheirSampleTableAndStop)
 {
     BvhLevel level;
-    level.inner = Row(10);
+    level.inner = TriangleRow(10, 0.0f, true);
     level.displacement.smoothing = 1;
     level.displacement.subdivision = 2;
     ASSERT_TRUE(BuildLevel(level, true, 1, nullptr));
@@ -98,7 +82,7 @@ TEST(BvhLevelBuild, SubLevelsAreBuiltAloneOrOnThreadsAndEmptyOnesDropped)
         AcceleratorScene& top = environment.topLevel;
         // Sub-level 1 has no faces; the others hold 30, 40 and 50 triangles.
         const uint32_t sizes[] = {30, 0, 40, 50};
-        for (uint32_t s : sizes) top.subLevels.Append(LevelOf(Row(s)));
+        for (uint32_t s : sizes) top.subLevels.Append(LevelOf(TriangleRow(s, 0.0f, true)));
         for (uint32_t i = 0; i < 8; ++i) {
             LevelObject object;
             object.subLevelIndex = i % 4;
@@ -143,7 +127,7 @@ TEST(BvhLevelBuild, MotionBoxesAndThreadCaches)
 {
     BvhEnvironment environment;
     AcceleratorScene& top = environment.topLevel;
-    Ref<AcceleratorScene> built = LevelOf(Row(2));
+    Ref<AcceleratorScene> built = LevelOf(TriangleRow(2, 0.0f, true));
     ASSERT_TRUE(BuildLevel(*built, true, 1, nullptr));
     top.subLevels.Append(built);
     top.subLevels.Append(Ref<AcceleratorScene>());  // an empty slot gets an empty level

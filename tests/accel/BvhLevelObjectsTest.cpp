@@ -5,23 +5,10 @@
 #include "accel/BvhLevel.h"
 #include "core/object/ShapeModifier.h"
 #include "scene/TriangleMeshShape.h"
+#include "tests/accel/TriangleRow.h"
 
 namespace mireo {
 namespace {
-
-// count triangles with their own vertices.
-Ref<Shape> Triangles(uint32_t count)
-{
-    auto* shape = new TriangleMeshShape();
-    for (uint32_t f = 0; f < count; ++f) {
-        const float x = float(f);
-        for (const Point3D& p : {Point3D{x, 0, 0}, Point3D{x + 1, 0, 0}, Point3D{x, 1, 0}}) shape->vertexList.Append(p);
-        for (uint32_t k = 0; k < 3; ++k) shape->indexList.Append(3 * f + k);
-    }
-    Ref<Shape> mesh;
-    mesh.ResetNew(shape);
-    return mesh;
-}
 
 uint32_t Add(BvhLevel& level, const Ref<Shape>& shape, const UIntArray* faces = nullptr,
              const PositionModifier* motion = nullptr)
@@ -33,7 +20,7 @@ uint32_t Add(BvhLevel& level, const Ref<Shape>& shape, const UIntArray* faces = 
 TEST(BvhLevelObjects, SubLevelsAreSharedByShapeAndFaceListObject)
 {
     BvhLevel top;
-    const Ref<Shape> mesh = Triangles(6);
+    const Ref<Shape> mesh = TriangleRow(6);
     UIntArray part, samePart;
     for (uint32_t f : {1u, 4u}) {
         part.Append(f);
@@ -59,7 +46,7 @@ TEST(BvhLevelObjects, SubLevelsAreSharedByShapeAndFaceListObject)
 TEST(BvhLevelObjects, MovingObjectsTakeCacheSlotsInOrder)
 {
     BvhLevel top;
-    const Ref<Shape> mesh = Triangles(2);
+    const Ref<Shape> mesh = TriangleRow(2);
     Ref<PositionModifier> motion;
     motion.ResetNew(new PositionModifier());
     Add(top, mesh, nullptr, motion.Get());
@@ -74,7 +61,7 @@ TEST(BvhLevelObjects, MovingObjectsTakeCacheSlotsInOrder)
 TEST(BvhLevelObjects, FirstDisplacementDecidesAndChannelsMayBePerCorner)
 {
     BvhLevel top;
-    const Ref<Shape> mesh = Triangles(2);  // 6 vertices, 2 faces
+    const Ref<Shape> mesh = TriangleRow(2);  // 6 vertices, 2 faces
     DisplacementSettings displaced;
     displaced.smoothing = 1;
     displaced.subdivision = 4;
@@ -106,7 +93,7 @@ TEST(BvhLevelObjects, FirstDisplacementDecidesAndChannelsMayBePerCorner)
 TEST(BvhLevelObjects, ImmediateBuildKeepsOnlySubLevelsWithBounds)
 {
     BvhLevel top;
-    const uint32_t index = top.AddObject(Triangles(3), &Frame::Identity, 0, 0, nullptr, nullptr, nullptr, nullptr,
+    const uint32_t index = top.AddObject(TriangleRow(3), &Frame::Identity, 0, 0, nullptr, nullptr, nullptr, nullptr,
                                          nullptr, true, 1, nullptr, false);
     EXPECT_EQ(index, 0u);
     ASSERT_NE(top.subLevels[0]->nodeStore, nullptr);
