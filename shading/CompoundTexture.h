@@ -7,7 +7,10 @@
 
 #include "core/foundation/Array.h"
 #include "core/object/TextureObject.h"
+#include "shading/CombinedEvaluator.h"
 #include "shading/CompoundEvaluator.h"
+#include "shading/SynthesisEvaluator.h"
+#include "shading/WeightedEvaluator.h"
 
 namespace mireo {
 
@@ -28,8 +31,8 @@ public:
         return index < links.Count() ? &links[index] : nullptr;
     }
     ObjectRef* GetChildSlot(uint32_t index) override { return index < links.Count() ? &links[index] : nullptr; }
-    TextureEvaluator* GetEvaluator() override { return &evaluator_; }
-    const CompoundEvaluator& Compound() const { return evaluator_; }
+    TextureEvaluator* GetEvaluator() override { return &Active(); }
+    const CompoundEvaluator& Compound() const { return const_cast<CompoundTexture*>(this)->Active(); }
 
     Array<ObjectRef> links;
 
@@ -37,7 +40,13 @@ private:
     // The children's evaluators from the links.
     void Rebuild();
 
-    CompoundEvaluator evaluator_;
+    // The evaluator of the texture's type.
+    CompoundEvaluator& Active();
+
+    uint32_t type_;
+    WeightedEvaluator weighted_;
+    CombinedEvaluator combined_;
+    SynthesisEvaluator synthesis_;
 };
 
 }  // namespace mireo

@@ -60,7 +60,8 @@ Ref<TextureEvaluator> Constant(float v) { return MakeRef<ConstantEvaluator>(v, v
 Ref<CompoundEvaluator> Compound(uint32_t type, std::vector<std::pair<Ref<TextureEvaluator>, float>> items,
                                 bool complement = false)
 {
-    Ref<CompoundEvaluator> c = MakeRef<CompoundEvaluator>(type);
+    Ref<CompoundEvaluator> c;
+    c.InitNew(CompoundEvaluator::Create(type));
     for (auto& item : items) {
         c->children.Append(item.first);
         c->weights.Append(item.second);
