@@ -19,6 +19,7 @@
 #include "kernel/ExrConfiguration.h"
 #include "core/object/Object.h"
 #include "core/object/PixelImage.h"
+#include "shading/BitmapSource.h"
 
 namespace mireo {
 
@@ -52,7 +53,7 @@ enum KernelModuleList : uint32_t {
     KernelModuleListCount,
 };
 
-class Kernel : public Object, public KernelServices {
+class Kernel : public Object, public KernelServices, public BitmapSource {
 public:
     // Kernel::Construct: an empty kernel (mip mapping on, default EXR settings).
     Kernel();
@@ -164,7 +165,7 @@ public:
     // reference out of range.
     int32_t LocateBitmap(const String& name, int32_t index, int32_t mipChoice);
     // The entry LocateBitmap answers, or an empty reference.
-    BitmapEntryRef RetrieveBitmap(const String& name, int32_t index, int32_t mipChoice);
+    BitmapEntryRef RetrieveBitmap(const String& name, int32_t index, int32_t mipChoice) override;
     // Removes the entries nothing uses (with rebuild, also those no texture
     // of the tree names); answers how many went.
     uint32_t RefreshBitmapList(bool rebuild);

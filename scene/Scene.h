@@ -323,6 +323,7 @@ public:
     ObjectRef FindAppearanceProxyByName(const String& name) const;
     ObjectRef FindModelProxyByName(const String& name) const;
     ObjectRef FindCameraByName(const String& name) const override;
+    const ObjectRefArray& GetCameras() const override { return cameras; }
     // The index in ./Models/ of the first top-level plane model, or -1;
     // with fill, empty slots met become default models.
     int32_t FindGroundPlane(bool fill);

@@ -1,11 +1,14 @@
 #pragma once
-// The conversions between the seven representations of spectral functions,
-// 7 x 7 entries indexed by (source, target). An entry writes the target's
-// components from the source through the SpectralFunction interface, so it
-// serves any class of the target representation. Row 0 fills the target
-// with 0; the diagonal copies (1, 2, 3, 4) or resamples (5, 6); (0, 0) does
-// nothing. Codes 1 and 4 are read as a grey value and an RGB triple, 5 as a
-// sampled curve.
+// The conversions between the seven representations of spectral functions
+// (0 none, 1 scalar, 2 RGB, 3 CIE XYZ, 4 CIE L*u*v*, 5 sampled, 6 sampled
+// curve), 7 x 7 entries indexed by (source, target). An entry writes the
+// target through the SpectralFunction interface, so it serves any class of
+// the target representation. A target of code 0 never changes; the none
+// source fills with 0; three-component targets and sources are read and
+// written as samples 0-2; a scalar is its luminance. Sampled sources reach
+// XYZ by colour-matching integration; a sampled target gets zero samples and
+// the luminance Y (three components have no spectral shape), except from a
+// sampled source of the same count (copied) and curve to curve (copied whole).
 
 #include <cstdint>
 
@@ -25,10 +28,14 @@ public:
     // unchanged) when either code is 7 or more.
     static bool Convert(const SpectralFunction& source, SpectralFunction& target);
 
-    // Linear RGB (white (1, 1, 1)) to the XYZ of the conversions, whose
-    // white is (1, 1, 1) too, and back. Y = RgbLuminance.
+    // Linear RGB to XYZ by the fixed matrix (RGB (1, 1, 1) is XYZ (1, 1,
+    // 1.0003)) and back by its inverse. Y = RgbLuminance.
     static void RgbToXyz(const float rgb[3], float xyz[3]);
     static void XyzToRgb(const float xyz[3], float rgb[3]);
+    // CIE L*u*v* against the equal-energy white, Y on a scale of 100; the
+    // chromatic parts are 0 when X + 15Y + 3Z (or 13 L*) is not above 1e-6.
+    static void XyzToLuv(const float xyz[3], float luv[3]);
+    static void LuvToXyz(const float luv[3], float xyz[3]);
     static float RgbLuminance(float r, float g, float b)
     {
         return 0.2561931f * r + 0.6781883f * g + 0.06561861f * b;

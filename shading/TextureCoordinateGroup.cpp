@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/object/Variant.h"
+#include "shading/TextureAdjustments.h"
 
 namespace mireo {
 
@@ -33,8 +34,9 @@ float RealOf(const Variant& value)
     return value.GetReal(number) ? number : 0.0f;
 }
 
-// The channel a text names, or -1.
-int32_t ParseUVChannelName(const String& text)
+}  // namespace
+
+int32_t TextureCoordinates::ParseUVChannelName(const String& text)
 {
     for (const char* name : kSlotChannelNames) {
         if (text.EqualsExact(name)) {
@@ -55,8 +57,6 @@ int32_t ParseUVChannelName(const String& text)
     return number < kChannelCount ? int32_t(number) : 0;
 }
 
-}  // namespace
-
 void TextureCoordinates::AppendNames(StringArray& out)
 {
     for (const char* name : kNames) {
@@ -71,6 +71,8 @@ StringArray TextureCoordinates::GetOptions(const String& name)
         for (const char* space : kSpaceNames) {
             out.Append(String(space));
         }
+    } else if (name.EqualsExact("Complement")) {
+        TextureAdjustments::AppendComplementOptions(out);
     }
     return out;
 }

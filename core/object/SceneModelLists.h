@@ -46,6 +46,23 @@ public:
         static const ObjectRefArray none;
         return none;
     }
+    // "./Cameras/", in the scene's order.
+    virtual const ObjectRefArray& GetCameras() const
+    {
+        static const ObjectRefArray none;
+        return none;
+    }
+    // The position of the first camera whose HasName matches, or -1.
+    int32_t FindCameraIndex(const String& name) const
+    {
+        const ObjectRefArray& cameras = GetCameras();
+        for (uint32_t i = 0; i < cameras.Count(); ++i) {
+            if (cameras[i] && cameras[i]->HasName(name)) {
+                return int32_t(i);
+            }
+        }
+        return -1;
+    }
     // The first camera of "./Cameras/" whose HasName matches, or null.
     virtual ObjectRef FindCameraByName(const String& name) const
     {

@@ -81,6 +81,17 @@ bool TextureCoordinates::SetCamera(TextureProjection& record, const String& name
     return true;
 }
 
+StringArray TextureCoordinates::CameraOptions(ObjectStack* stack)
+{
+    StringArray out;
+    if (const SceneModelLists* scene = SceneModelListsOnStack(stack)) {
+        for (const ObjectRef& camera : scene->GetCameras()) {
+            out.Append(camera ? camera->GetName() : String());
+        }
+    }
+    return out;
+}
+
 bool TextureCoordinates::ResolveCamera(TextureProjection& record, ObjectStack* stack)
 {
     if (!record.camera || !record.camera->IsPlaceholder()) {

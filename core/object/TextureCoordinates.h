@@ -25,8 +25,16 @@ struct TextureCoordinates {
     static void AppendNames(StringArray& out);
     static bool Get(const TextureProjection& record, int32_t space, const String& name, Variant& value);
     static bool Set(TextureProjection& record, int32_t& space, const String& name, const Variant& value);
-    // "Projection": "Global", "Local", "UV"; any other name: none.
+    // "Projection": "Global", "Local", "UV"; "Complement": the complement
+    // options of the tone adjustments; any other name: none.
     static StringArray GetOptions(const String& name);
+    // The channel a text names: 0 for the material slot names and "User #0",
+    // 1-7 for "User #1" ... "User #7", otherwise the decimal number at its
+    // start (blanks skipped; above 7 gives 0); -1 when it names none.
+    static int32_t ParseUVChannelName(const String& text);
+    // The names of the current scene's cameras in list order; empty without
+    // a scene on the stack.
+    static StringArray CameraOptions(ObjectStack* stack);
     // "0" ... "7".
     static StringArray UVChannelOptions();
     // Bit 0 of the code word: set unless the rotation is 0, the offsets 0

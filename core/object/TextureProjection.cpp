@@ -124,6 +124,18 @@ const char* ProjectionName(uint32_t code)
     return "Default";
 }
 
+StringArray ProjectionOptions(bool withDefault)
+{
+    StringArray out;
+    if (withDefault) {
+        out.Append(String("Default"));
+    }
+    for (const ProjectionNameEntry& entry : kProjectionNames) {
+        out.Append(String(entry.name));
+    }
+    return out;
+}
+
 uint32_t ParseProjectionName(const String& name)
 {
     for (const ProjectionNameEntry& entry : kProjectionNames) {

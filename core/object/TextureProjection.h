@@ -91,6 +91,9 @@ public:
 // else "Default"; an unknown name parses as 0.
 const char* ProjectionName(uint32_t code);
 uint32_t ParseProjectionName(const String& name);
+// The ten projection names in code order, after "Default" when asked (the
+// model projections' list has it, the textures' has not).
+StringArray ProjectionOptions(bool withDefault);
 
 namespace detail {
 inline void MakeDefaultProjectionList(void* storage)

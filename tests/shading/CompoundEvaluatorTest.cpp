@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "shading/CombinedEvaluator.h"
-#include "shading/ShadingPoint.h"
+#include "core/object/ShadingPoint.h"
 #include "shading/SynthesisEvaluator.h"
 #include "shading/WeightedEvaluator.h"
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "shading/ColorSpectralFunction.h"
+#include <cmath>
+#include <vector>
+
+#include "shading/XyzSpectralFunction.h"
 #include "shading/SpectralConversionTable.h"
 #include "core/object/SpectralCurve.h"
 
@@ -69,56 +72,209 @@ TEST(RgbSpectralFunctionTest, ArithmeticReadsOthersAsRgb)
     EXPECT_TRUE(c.IsZero());
 }
 
-TEST(SpectralConversionTableTest, RoundTripsBetweenRepresentations)
-{
-    const float colours[][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.2f, 0.6f, 0.3f}, {1, 1, 1}};
-    for (const auto& rgb : colours) {
-        const RgbSpectralFunction source(rgb[0], rgb[1], rgb[2]);
-        const ColorSpectralFunction xyz(source);
-        EXPECT_FLOAT_EQ(xyz.Luminance(), source.Luminance());
-        const RgbSpectralFunction back(xyz);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(back.Components()[i], rgb[i], 1e-5f);
-
-        // Into a curve on its own grid and back.
-        const float flat[81] = {};
-        SpectralCurve curve;
-        curve.SetSamples(flat, 81);
-        // Assign reads other functions through ValueAt, which a triple
-        // answers with 0: zero samples, the source's luminance.
-        curve.Assign(source);
-        EXPECT_EQ(curve.Sum(), 0.0f);
-        EXPECT_EQ(curve.Luminance(), source.Luminance());
-        ASSERT_TRUE(SpectralConversionTable::Convert(source, curve));
-        EXPECT_FLOAT_EQ(curve.Luminance(), source.Luminance());
-        SpectralCurve built;
-        SpectralCurve::FromRGB(built, rgb);
-        for (uint32_t k = 0; k < 81; k += 10) EXPECT_FLOAT_EQ(curve.SampleValue(k), built.SampleValue(k));
-        const RgbSpectralFunction fromCurve(curve);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(fromCurve.Components()[i], rgb[i], 0.02f);
+// A stand-in of a representation that no class of the render core has
+// (scalar 1, L*u*v* 4, sampled 5), answering through the sample operations.
+class Stand : public SpectralFunction {
+public:
+    Stand(uint32_t representation, std::vector<float> values) : representation_(representation), v_(values) {}
+    uint32_t Representation() const override { return representation_; }
+    float Luminance() const override { return representation_ == 1 ? v_[0] : luminance_; }
+    void SetLuminance(float value) override { luminance_ = value; }
+    void Fill(float value) override
+    {
+        for (float& x : v_) x = value;
     }
+    const float* Samples() const override { return v_.data(); }
+    uint32_t SampleCount() const override { return uint32_t(v_.size()); }
+    float MinWavelength() const override { return 380.0f; }
+    float MaxWavelength() const override { return 780.0f; }
+    float SampleValue(uint32_t i) const override { return i < v_.size() ? v_[i] : 0.0f; }
+    void SetSampleValue(uint32_t i, float value) override
+    {
+        if (i < v_.size()) v_[i] = value;
+    }
+    uint32_t representation_;
+    std::vector<float> v_;
+    float luminance_ = -1.0f;
+};
+
+void ExpectTriple(const TristimulusFunction& f, float a, float b, float c, float tolerance)
+{
+    EXPECT_NEAR(f.Components()[0], a, tolerance);
+    EXPECT_NEAR(f.Components()[1], b, tolerance);
+    EXPECT_NEAR(f.Components()[2], c, tolerance);
+}
+
+TEST(SpectralConversionTableTest, TristimulusAndLuv)
+{
+    XyzSpectralFunction xyz;
+    xyz.Assign(RgbSpectralFunction(1.0f, 1.0f, 1.0f));
+    ExpectTriple(xyz, 1.0f, 1.0f, 1.0003f, 1e-6f);
+    RgbSpectralFunction rgb;
+    rgb.Assign(XyzSpectralFunction(1.0f, 1.0f, 1.0f));
+    ExpectTriple(rgb, 1.000124f, 0.999987f, 0.999651f, 2e-6f);
+
+    struct Case { float xyz[3]; float luv[3]; };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+        {{100.0f, 100.0f, 100.0f}, {100.0f, 0.0f, 0.0f}},
+        {{0.8856f, 0.8856f, 0.8856f}, {116.0f * std::cbrt(0.008856f) - 16.0f, 0.0f, 0.0f}},  // cube-root branch
+        {{0.5f, 0.5f, 0.5f}, {903.3f * 0.005f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        float luv[3];
+        SpectralConversionTable::XyzToLuv(c.xyz, luv);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(luv[i], c.luv[i], 1e-4f) << c.xyz[1] << " " << i;
+    }
+    // Colours survive the round trip through L*u*v*, on both branches.
+    for (const float y : {0.3f, 40.0f}) {
+        const float in[3] = {y * 0.9f, y, y * 1.2f};
+        float luv[3], back[3];
+        SpectralConversionTable::XyzToLuv(in, luv);
+        SpectralConversionTable::LuvToXyz(luv, back);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], in[i], 1e-4f * y) << y << " " << i;
+    }
+    // L* exactly 7.9996 goes back through the cube.
+    const float edge[3] = {7.9996f, 0.0f, 0.0f};
+    float edgeXyz[3];
+    SpectralConversionTable::LuvToXyz(edge, edgeXyz);
+    const float t = (7.9996f + 16.0f) / 116.0f;
+    EXPECT_FLOAT_EQ(edgeXyz[1], 100.0f * t * t * t);
+
+    // L*u*v* sources and targets through the table.
+    Stand luv(4, {50.0f, 10.0f, -20.0f});
+    XyzSpectralFunction fromLuv;
+    fromLuv.Assign(luv);
+    float direct[3];
+    SpectralConversionTable::LuvToXyz(luv.v_.data(), direct);
+    ExpectTriple(fromLuv, direct[0], direct[1], direct[2], 1e-5f);
+    Stand luvBack(4, {0.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(SpectralConversionTable::Convert(fromLuv, luvBack));
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(luvBack.v_[i], luv.v_[i], 1e-3f);
+    Stand scalar(1, {0.0f});
+    ASSERT_TRUE(SpectralConversionTable::Convert(luv, scalar));
+    EXPECT_FLOAT_EQ(scalar.v_[0], direct[1]);
+}
+
+TEST(SpectralConversionTableTest, ScalarsAndTheBase)
+{
+    Stand scalar(1, {0.5f});
+    RgbSpectralFunction rgb;
+    rgb.Assign(scalar);
+    float expected[3];
+    const float grey[3] = {0.5f, 0.5f, 0.5f};
+    SpectralConversionTable::XyzToRgb(grey, expected);
+    ExpectTriple(rgb, expected[0], expected[1], expected[2], 1e-7f);
+    XyzSpectralFunction xyz;
+    xyz.Assign(scalar);
+    ExpectTriple(xyz, 0.5f, 0.5f, 0.5f, 0.0f);
+    // Adding a scalar adds it to each of X, Y and Z.
+    xyz.Add(scalar);
+    ExpectTriple(xyz, 1.0f, 1.0f, 1.0f, 0.0f);
+    Stand other(1, {0.0f});
+    ASSERT_TRUE(SpectralConversionTable::Convert(RgbSpectralFunction(0.0f, 1.0f, 0.0f), other));
+    EXPECT_FLOAT_EQ(other.v_[0], 0.6781883f);
+
+    // Anything into the base changes nothing; the base into anything fills 0.
+    SpectralFunction base;
+    ASSERT_TRUE(SpectralConversionTable::Convert(xyz, base));
+    rgb.Assign(base);
+    EXPECT_TRUE(rgb.IsZero());
     // Codes of 7 and more are never looked up.
     EXPECT_EQ(SpectralConversionTable::Entry(7, 2), nullptr);
     EXPECT_EQ(SpectralConversionTable::Entry(2, 7), nullptr);
-    ASSERT_NE(SpectralConversionTable::Entry(0, 2), nullptr);
 }
 
-TEST(ColorSpectralFunctionTest, MatchingCurves)
+TEST(SpectralConversionTableTest, SampledSourcesAndTargets)
 {
-    const ColorSpectralFunction xyz(0.25f, 0.5f, 0.75f);
+    const float flat[81] = {};
+    // A flat curve of 0.5 is XYZ (0.5, 0.5, 0.5); a one-sample curve reads
+    // its sample everywhere.
+    std::vector<float> half(81, 0.5f);
+    SpectralCurve curve;
+    curve.SetSamples(half.data(), 81);
+    XyzSpectralFunction xyz;
+    xyz.Assign(curve);
+    ExpectTriple(xyz, 0.5f, 0.5f, 0.5f, 1e-6f);
+    SpectralCurve one;
+    const float single = 0.25f;
+    one.SetSamples(&single, 1);
+    xyz.Assign(one);
+    ExpectTriple(xyz, 0.25f, 0.25f, 0.25f, 1e-6f);
+    SpectralCurve none;
+    xyz.Assign(none);
+    EXPECT_TRUE(xyz.IsZero());
+
+    // Three components into a curve: zero samples carrying Y; the grid stays.
+    for (int code : {2, 3, 4}) {
+        SpectralCurve target(400.0f, 700.0f);
+        std::vector<float> ones(31, 1.0f);
+        target.SetSamples(ones.data(), 31);
+        Stand luv(4, {60.0f, 5.0f, 5.0f});
+        const RgbSpectralFunction rgb(0.2f, 0.6f, 0.3f);
+        const XyzSpectralFunction xyzSource(0.3f, 0.4f, 0.5f);
+        const SpectralFunction& source = code == 2 ? static_cast<const SpectralFunction&>(rgb)
+                                         : code == 3 ? static_cast<const SpectralFunction&>(xyzSource)
+                                                     : static_cast<const SpectralFunction&>(luv);
+        XyzSpectralFunction asXyz;
+        asXyz.Assign(source);
+        ASSERT_TRUE(SpectralConversionTable::Convert(source, target));
+        EXPECT_EQ(target.SampleCount(), 31u);
+        EXPECT_EQ(target.MinWavelength(), 400.0f);
+        EXPECT_EQ(target.Sum(), 0.0f) << code;
+        EXPECT_FLOAT_EQ(target.Luminance(), asXyz.Components()[1]) << code;
+    }
+
+    // Curve to curve copies it whole; sampled to sampled of one count copies the samples.
+    SpectralCurve source(390.0f, 710.0f);
+    std::vector<float> ramp(5);
+    for (int i = 0; i < 5; ++i) ramp[i] = 0.1f * float(i);
+    source.SetSamples(ramp.data(), 5);
+    source.SetLuminance(0.75f);
+    SpectralCurve target;
+    target.SetSamples(flat, 81);
+    ASSERT_TRUE(SpectralConversionTable::Convert(source, target));
+    EXPECT_EQ(target.SampleCount(), 5u);
+    EXPECT_EQ(target.SampleArray().Capacity(), 5u);
+    EXPECT_EQ(target.MinWavelength(), 390.0f);
+    EXPECT_EQ(target.MaxWavelength(), 710.0f);
+    EXPECT_EQ(target.SampleValue(4), 0.4f);
+    EXPECT_EQ(target.Luminance(), 0.75f);
+    Stand sampled(5, {9.0f, 9.0f, 9.0f, 9.0f, 9.0f});
+    ASSERT_TRUE(SpectralConversionTable::Convert(source, sampled));
+    // A curve into plain samples goes through XYZ: zero samples, integrated Y.
+    EXPECT_EQ(sampled.v_[4], 0.0f);
+    EXPECT_FLOAT_EQ(sampled.luminance_, XyzSpectralFunction(source).Components()[1]);
+    Stand same(5, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f});
+    Stand into(5, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(SpectralConversionTable::Convert(same, into));
+    EXPECT_EQ(into.v_[2], 3.0f);
+    EXPECT_EQ(into.luminance_, -1.0f);  // samples only
+}
+
+TEST(XyzSpectralFunctionTest, TablesAndQueries)
+{
+    XyzSpectralFunction xyz(0.25f, 0.5f, 0.75f);
     EXPECT_EQ(xyz.Representation(), 3u);
     EXPECT_EQ(xyz.Luminance(), 0.5f);
+    EXPECT_EQ(xyz.ValueAt(555.0f), 0.0f);
     EXPECT_TRUE(xyz.HasMatchingCurves());
     EXPECT_EQ(xyz.MatchingCurveLength(), 81u);
+    EXPECT_EQ(RgbSpectralFunction().MatchingCurveLength(), 0u);
+    EXPECT_EQ(RgbSpectralFunction().MatchingCurve(0), nullptr);
     ASSERT_NE(xyz.MatchingCurve(1), nullptr);
     EXPECT_EQ(xyz.MatchingCurve(1)[40], SpectralTable5nm[40][kColumnY]);
-    EXPECT_EQ(xyz.MatchingCurve(3), nullptr);
-    // A curve converts by the normalised matching means.
-    const float rgb[3] = {0.3f, 0.6f, 0.9f};
-    SpectralCurve curve;
-    SpectralCurve::FromRGB(curve, rgb);
-    const ColorSpectralFunction converted(curve);
-    EXPECT_FLOAT_EQ(converted.Luminance(), curve.Luminance());
-    EXPECT_FLOAT_EQ(converted.Components()[0], curve.ColorMatchingMean(kColumnX));
+    EXPECT_EQ(xyz.MatchingCurve(5), xyz.MatchingCurve(2));
+    xyz.SetLuminance(2.0f);
+    EXPECT_EQ(xyz.Components()[1], 2.0f);
+    EXPECT_EQ(XyzSpectralFunction(1.0f, 1.0f, 1.0f).Mean(), 1.0f);
+    EXPECT_FALSE(XyzSpectralFunction(0.0f, 0.0f, 1e-30f).IsZero());
+    EXPECT_FALSE(XyzSpectralFunction(1.0f, 1.0f, 0.999f).IsOne());
+    // Division by a zero component gives what float division gives.
+    XyzSpectralFunction q(1.0f, 0.0f, 1.0f);
+    q.Divide(XyzSpectralFunction(0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(std::isinf(q.Components()[0]));
+    EXPECT_TRUE(std::isnan(q.Components()[1]));
 }
 
 }  // namespace

@@ -7,21 +7,23 @@
 
 namespace mireo {
 
-class ColorSpectralFunction final : public TristimulusFunction {
+class XyzSpectralFunction final : public TristimulusFunction {
 public:
     static constexpr uint32_t kRepresentation = kXyz;
     static constexpr uint32_t kMatchingCurveLength = 81;
 
-    constexpr ColorSpectralFunction() noexcept = default;
-    constexpr ColorSpectralFunction(float x, float y, float z) noexcept : TristimulusFunction(x, y, z) {}
-    explicit ColorSpectralFunction(const SpectralFunction& other) { Assign(other); }
+    constexpr XyzSpectralFunction() noexcept = default;
+    constexpr XyzSpectralFunction(float x, float y, float z) noexcept : TristimulusFunction(x, y, z) {}
+    explicit XyzSpectralFunction(const SpectralFunction& other) { Assign(other); }
 
     uint32_t Representation() const override { return kRepresentation; }
     float Luminance() const override { return c_[1]; }
     bool HasMatchingCurves() const override { return true; }
     uint32_t MatchingCurveLength() const override { return kMatchingCurveLength; }
-    // x-bar, y-bar, z-bar for 0, 1, 2; null otherwise.
+    // x-bar for 0, y-bar for 1, z-bar for any other index.
     const float* MatchingCurve(uint32_t component) const override;
+    // Sets Y.
+    void SetLuminance(float value) override { c_[1] = value; }
 };
 
 }  // namespace mireo

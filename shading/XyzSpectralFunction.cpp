@@ -1,4 +1,4 @@
-#include "shading/ColorSpectralFunction.h"
+#include "shading/XyzSpectralFunction.h"
 
 #include <array>
 
@@ -23,9 +23,9 @@ constexpr MatchingCurves kMatchingCurves = MakeMatchingCurves();
 
 }  // namespace
 
-const float* ColorSpectralFunction::MatchingCurve(uint32_t component) const
+const float* XyzSpectralFunction::MatchingCurve(uint32_t component) const
 {
-    return component < 3 ? kMatchingCurves[component].data() : nullptr;
+    return kMatchingCurves[component < 2 ? component : 2].data();
 }
 
 }  // namespace mireo
