@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "core/object/Variant.h"
+
 namespace mireo {
 
 ConstantTexture* ConstantTexture::FromRGB(const float rgb[3])
@@ -12,6 +14,53 @@ ConstantTexture* ConstantTexture::FromRGB(const float rgb[3])
 ConstantTexture::~ConstantTexture() = default;
 
 String ConstantTexture::GetClassName() const { return String(kClassName); }
+
+String ConstantTexture::GetRevision() const { return String("$Revision: 116 $"); }
+
+StringArray ConstantTexture::GetParameterNames(ObjectStack*)
+{
+    StringArray names;
+    names.Append(String("Color"));
+    return names;
+}
+
+bool ConstantTexture::GetParameter(const String& name, Variant& value, ObjectStack*)
+{
+    if (!name.EqualsExact("Color")) {
+        return false;
+    }
+    const float* rgb = evaluator_.Rgb();
+    value = Variant::FromRgb(rgb[0], rgb[1], rgb[2]);
+    return true;
+}
+
+bool ConstantTexture::SetParameter(const String& name, const Variant& value, ObjectStack*)
+{
+    if (!name.EqualsExact("Color") || value.GetKind() != VariantKind::Rgb) {
+        return false;
+    }
+    const RgbColor rgb = value.GetRgb();
+    evaluator_.SetColor(rgb.red, rgb.green, rgb.blue);
+    return true;
+}
+
+bool ConstantTexture::SetFromEvaluator(const TextureEvaluator& evaluator)
+{
+    if (evaluator.GetEvaluatorType() != ConstantEvaluator::kEvaluatorType) {
+        return false;
+    }
+    evaluator_ = static_cast<const ConstantEvaluator&>(evaluator);
+    return true;
+}
+
+TextureEvaluator* ConstantTexture::CreateEvaluator() const
+{
+    auto* copy = new (std::nothrow) ConstantEvaluator(evaluator_);
+    if (copy != nullptr) {
+        copy->SetCountWord(RefCounted::kFirstReference);
+    }
+    return copy;
+}
 
 void ConstantTexture::Clone(ObjectRef& out) const
 {

@@ -18,6 +18,14 @@ public:
     ~ConstantTexture() override;
 
     String GetClassName() const override;
+    String GetRevision() const override;
+    // "Color": the entered colour as an RGB value; only RGB values are taken.
+    StringArray GetParameterNames(ObjectStack* stack) override;
+    bool GetParameter(const String& name, Variant& value, ObjectStack* stack) override;
+    bool SetParameter(const String& name, const Variant& value, ObjectStack* stack) override;
+    // Both colour triples of a constant evaluator, as they are.
+    bool SetFromEvaluator(const TextureEvaluator& evaluator) override;
+    TextureEvaluator* CreateEvaluator() const override;
     // The label and the colour.
     void Clone(ObjectRef& out) const override;
     const TextureEvaluator* GetEvaluatorConst() const override;

@@ -51,6 +51,11 @@ void TextureObject::CreateState(ObjectRef& out) const
     out = nullptr;
 }
 
+TextureEvaluator* TextureObject::CreateEvaluator() const
+{
+    return nullptr;
+}
+
 void TextureObject::SetColorRetrieval(ColorConversion conversion, float gammaExponent, float secondReal,
                                       bool firstSwitch, bool secondSwitch, float thirdReal)
 {

@@ -35,6 +35,10 @@ public:
     virtual void Notify();
     // A state object for the texture, or null.
     virtual void CreateState(ObjectRef& out) const;
+    // A standalone copy of the texture's evaluator that no later edit of the
+    // texture reaches, already holding one reference (count word 6); null
+    // when the texture has none or memory is short.
+    virtual TextureEvaluator* CreateEvaluator() const;
 
     // The class-wide colour-retrieval settings of all texture modules.
     static void SetColorRetrieval(ColorConversion conversion, float gammaExponent, float secondReal,
