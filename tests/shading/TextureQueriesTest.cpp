@@ -39,9 +39,16 @@ ObjectRef Constant(float r, float g, float b)
     return texture;
 }
 
+Ref<CompoundEvaluator> NewCompound(uint32_t type)
+{
+    Ref<CompoundEvaluator> c;
+    c.InitNew(CompoundEvaluator::Create(type));
+    return c;
+}
+
 Ref<CompoundEvaluator> Compound(uint32_t type, std::initializer_list<std::pair<Ref<TextureEvaluator>, float>> items)
 {
-    Ref<CompoundEvaluator> c = MakeRef<CompoundEvaluator>(type);
+    Ref<CompoundEvaluator> c = NewCompound(type);
     for (const auto& item : items) {
         c->children.Append(item.first);
         c->weights.Append(item.second);
@@ -62,7 +69,7 @@ TEST(TextureQueriesTest, PredicatesByEvaluatorType)
         {"black body", Holding(MakeRef<BlackBodyEvaluator>()), false, true, false, false, false},
         {"spectrum", Holding(MakeRef<ConstantSpectrumEvaluator>()), false, true, false, false, false},
         {"bitmap", Holding(MakeRef<BitmapEvaluator>()), false, false, false, true, false},
-        {"synthesis", Holding(MakeRef<CompoundEvaluator>(27u)), false, false, false, false, true},
+        {"synthesis", Holding(NewCompound(27u)), false, false, false, false, true},
         {"base", Holding(MakeRef<TextureEvaluator>()), true, false, false, false, false},
     };
     for (const Case& c : cases) {
