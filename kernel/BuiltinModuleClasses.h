@@ -161,11 +161,11 @@ inline void InstallBuiltinModuleClasses()
     ModuleRegistry::SetCoreClassFactory(-2, &ModuleRegistry::MakeDefault<Light>);
     ModuleRegistry::SetCoreClassFactory(-4, &ModuleRegistry::MakeDefault<Scene>);
     ModuleRegistry::SetCoreClassFactory(-5, &ModuleRegistry::MakeDefault<GlobalSettings>);
-    ModuleRegistry::SetCoreClassFactory(-7, &ModuleRegistry::MakeDefault<RenderSettings>);
     ModuleRegistry::SetCoreClassFactory(-8, &ModuleRegistry::MakeDefault<MaterialLibrarian>);
     ModuleRegistry::SetCoreClassFactory(-10, &ModuleRegistry::MakeDefault<Appearance>);
     ModuleRegistry::SetCoreClassFactory(-11, &ModuleRegistry::MakeDefault<Display>);
     ModuleRegistry::SetCoreClassFactory(-13, &ModuleRegistry::MakeDefault<SkySettings>);
+    // -6 "Kernel" and -7 "Render Settings": Kernel.cpp, wherever the kernel is linked.
     // -14 "Meta Appearance"
 }
 

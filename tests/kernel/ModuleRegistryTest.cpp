@@ -67,13 +67,6 @@ ClassDescriptor PluginTemplate(ClassDescriptor::TextGetter host)
     return descriptor;
 }
 
-ObjectRef Adopt(Object* object)
-{
-    ObjectRef slot;
-    slot.InitNew(object);
-    return slot;
-}
-
 std::vector<std::string> Texts(const StringArray& list)
 {
     std::vector<std::string> texts;
@@ -191,7 +184,7 @@ TEST_F(ModuleRegistryClassesTest, FindsClassesByCurrentAndFormerNames)
     const int32_t light = registry.AddClass(TEST_CLASS("Light", KindLight));
     registry.AddClass(TEST_CLASS("Light", KindLight));
     EXPECT_EQ(registry.FindClass("Light", 34), light);
-    ObjectRef made = Adopt(registry.CreateObjectByName("Light", KindLight));
+    ObjectRef made = AdoptNew(registry.CreateObjectByName("Light", KindLight));
     ASSERT_TRUE(made);
     EXPECT_EQ(made->GetClassName(), String("Light"));
 }
@@ -228,20 +221,20 @@ TEST_F(ModuleRegistryClassesTest, CreatesRegisteredAndCoreClasses)
     for (int32_t index : {-1, -16, int32_t(registry.GetClassCount()), templateHost}) {
         EXPECT_EQ(registry.CreateObject(index), nullptr) << index;
     }
-    ObjectRef kernel = Adopt(registry.CreateObject(-6));
+    ObjectRef kernel = AdoptNew(registry.CreateObject(-6));
     ASSERT_TRUE(kernel);
     EXPECT_EQ(kernel->GetKind(), KindKernel);
-    ObjectRef package = Adopt(registry.CreateObject(-9));
+    ObjectRef package = AdoptNew(registry.CreateObject(-9));
     ASSERT_TRUE(package);
     EXPECT_EQ(package->GetClassName(), String("Model Package"));
-    ObjectRef settings = Adopt(registry.CreateObjectByName("Render Settings", KindRenderSettings));
+    ObjectRef settings = AdoptNew(registry.CreateObjectByName("Render Settings", KindRenderSettings));
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->GetKind(), KindRenderSettings);
 
     Object* made = registry.CreateObject(camera);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetCountWord(), 0u);
-    ObjectRef held = Adopt(made);
+    ObjectRef held = AdoptNew(made);
     EXPECT_EQ(held->GetKind(), KindCamera);
     EXPECT_EQ(registry.CreateObjectByName("Nothing", 34), nullptr);
 
@@ -250,7 +243,7 @@ TEST_F(ModuleRegistryClassesTest, CreatesRegisteredAndCoreClasses)
     ModuleRegistry::SetCoreClassFactory(-4, nullptr);
     EXPECT_EQ(registry.CreateObject(-4), nullptr);
     ModuleRegistry::SetCoreClassFactory(-4, [] { return static_cast<Object*>(new Model()); });
-    EXPECT_EQ(Adopt(registry.CreateObject(-4))->GetKind(), KindModel);
+    EXPECT_EQ(AdoptNew(registry.CreateObject(-4))->GetKind(), KindModel);
     ModuleRegistry::SetCoreClassFactory(-4, &ModuleRegistry::MakeDefault<Scene>);
 }
 
@@ -264,7 +257,7 @@ TEST_F(ModuleRegistryClassesTest, TemplatePluginsTakeTheirHostsKindAndAreWrapped
     EXPECT_EQ(registry.FindClass("Plug-in Wood", KindMaterial), wood);
 
     {
-        ObjectRef made = Adopt(registry.CreateObject(wood));
+        ObjectRef made = AdoptNew(registry.CreateObject(wood));
         ASSERT_TRUE(made);
         EXPECT_EQ(made->GetClassName(), String("Template Material"));
         EXPECT_NE(static_cast<TestModule&>(*made).wrapped, nullptr);
