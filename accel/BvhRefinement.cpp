@@ -55,19 +55,9 @@ void EmptyBox(float box[6])
     }
 }
 
-void SwapLanes(Bvh4Node& a, int i, Bvh4Node& b, int j)
-{
-    float boxA[6], boxB[6];
-    a.GetLane(i, boxA);
-    b.GetLane(j, boxB);
-    a.SetLane(i, boxB);
-    b.SetLane(j, boxA);
-    const uint32_t reference = a.children[i];
-    a.children[i] = b.children[j];
-    b.children[j] = reference;
-}
-
-void SwapLanes(GpuBvhNode& a, int i, GpuBvhNode& b, int j)
+// Bvh4Node or GpuBvhNode: the lanes' boxes and child references trade places.
+template <class Node>
+void SwapLanes(Node& a, int i, Node& b, int j)
 {
     float boxA[6], boxB[6];
     a.GetLane(i, boxA);
