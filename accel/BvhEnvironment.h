@@ -121,6 +121,10 @@ public:
     void ClipCameraRay(RaySegment& ray, double& limit) const;
     // Completes the record of a top-level walk's hit on the query ray.
     void FillHitRecord(const TraversalHit& hit, IntersectionRecord& record, float time, const RaySegment& ray) const;
+    // The general nearest-hit walk of the top level with the queries' candidate
+    // acceptance, which writes into record; tmax < 0 for no bound.
+    bool WalkNearest(const RaySegment& ray, IntersectionRecord& record, TraversalHit& hit, double& tmax, float time,
+                     uint32_t thread) const;
 
     bool StopBuilding();
     // The running byte builds poll.

@@ -202,6 +202,18 @@ bool BvhEnvironment::Intersect(const RaySegment& ray, IntersectionRecord& hit, f
     return true;
 }
 
+bool BvhEnvironment::WalkNearest(const RaySegment& ray, IntersectionRecord& record, TraversalHit& hit, double& tmax,
+                                 float time, uint32_t thread) const
+{
+    RayQueryContext context;
+    context.environment = this;
+    context.record = &record;
+    context.ray = ray;
+    context.time = time;
+    return TraverseNearestHit(WalkedLevel(topLevel), ray, hit, tmax, AcceptCandidateHit, &context, -1,
+                              EvaluateLevelObjectFrame, time, thread);
+}
+
 uint32_t BvhEnvironment::IntersectBatchHits(uint32_t n, const double origin[3], const float* directions,
                                             IntersectionRecord* hits, float time, uint32_t thread) const
 {
@@ -210,15 +222,9 @@ uint32_t BvhEnvironment::IntersectBatchHits(uint32_t n, const double origin[3], 
         const RaySegment ray = BatchRay(origin, directions + 3 * size_t(i));
         IntersectionRecord& record = hits[i];
         record.parameters.face = 0xFFFFFFFFu;
-        RayQueryContext context;
-        context.environment = this;
-        context.record = &record;
-        context.ray = ray;
-        context.time = time;
         TraversalHit hit;
         double tmax = -1.0;
-        if (TraverseNearestHit(WalkedLevel(topLevel), ray, hit, tmax, AcceptCandidateHit, &context, -1,
-                               EvaluateLevelObjectFrame, time, thread)) {
+        if (WalkNearest(ray, record, hit, tmax, time, thread)) {
             FillHitRecord(hit, record, time, ray);
             ++count;
         } else {
@@ -236,15 +242,9 @@ uint32_t BvhEnvironment::IntersectBatchDistances(uint32_t n, const double origin
     for (uint32_t i = 0; i < n; ++i) {
         const RaySegment ray = BatchRay(origin, directions + 3 * size_t(i));
         distances[i] = -1.0f;
-        RayQueryContext context;
-        context.environment = this;
-        context.record = &scratch;
-        context.ray = ray;
-        context.time = time;
         TraversalHit hit;
         double tmax = length > 0.0f ? double(length) : -1.0;
-        if (TraverseNearestHit(WalkedLevel(topLevel), ray, hit, tmax, AcceptCandidateHit, &context, -1,
-                               EvaluateLevelObjectFrame, time, thread)) {
+        if (WalkNearest(ray, scratch, hit, tmax, time, thread)) {
             distances[i] = float(tmax);
             ++count;
         }
@@ -261,14 +261,8 @@ uint32_t BvhEnvironment::IntersectBatchPoints(uint32_t n, const double origin[3]
         const RaySegment ray = BatchRay(origin, directions + 3 * size_t(i));
         TraversalHit& hit = points[i];
         hit.face = 0xFFFFFFFFu;
-        RayQueryContext context;
-        context.environment = this;
-        context.record = &scratch;
-        context.ray = ray;
-        context.time = time;
         double tmax = length > 0.0f ? double(length) : -1.0;
-        if (!TraverseNearestHit(WalkedLevel(topLevel), ray, hit, tmax, AcceptCandidateHit, &context, -1,
-                                EvaluateLevelObjectFrame, time, thread)) {
+        if (!WalkNearest(ray, scratch, hit, tmax, time, thread)) {
             continue;
         }
         HitCandidate candidate;
@@ -321,12 +315,7 @@ float BvhEnvironment::Benchmark(uint32_t n)
         if (plainScene) {
             found = TraverseNearestBakedHit(topLevel, ray, hit, tmax);
         } else {
-            RayQueryContext context;
-            context.environment = this;
-            context.record = &scratch;
-            context.ray = ray;
-            found = TraverseNearestHit(topLevel, ray, hit, tmax, AcceptCandidateHit, &context, -1,
-                                       EvaluateLevelObjectFrame, 0.0f, 0);
+            found = WalkNearest(ray, scratch, hit, tmax, 0.0f, 0);
         }
         if (found) {
             hitCount.fetch_add(1, std::memory_order_relaxed);
