@@ -28,13 +28,6 @@ float LargestBand(const Spectrum& s)
     return m;
 }
 
-// 1 / sqrt(x) from the float estimate, refined by one Newton step.
-float ReciprocalSqrt(float x)
-{
-    const float u = 1.0f / std::sqrt(x);
-    return u * -0.5f * (x * u * u - 3.0f);
-}
-
 // Values of a list parameter: a list Variant of the given list type.
 template <class T>
 const Array<T>* ListOf(const Variant& value, uint32_t listType)
@@ -121,25 +114,6 @@ CoatHitRecord& BasicCoatBSDF::Record(RayState& state) const
     }
     state.scratch.SetCount(size);
     return *AlignedRecord(state.scratch.Items());
-}
-
-void BasicCoatBSDF::RotateIntoNormal(const float n[3], float strength, const float v[3], float out[3], bool inverse)
-{
-    float a = strength * n[1];
-    float b = -strength * n[0];
-    const float l2 = a * a + b * b;
-    if (l2 < kSmallestNormal) {
-        out[0] = v[0], out[1] = v[1], out[2] = v[2];
-        return;
-    }
-    const float u = ReciprocalSqrt(n[2] * n[2] + l2);
-    const float c = std::fabs(n[2]) * u;
-    const float k = (1.0f - c) / l2;
-    if (inverse) a = -a, b = -b;
-    const float x = (c + k * a * a) * v[0] + k * a * b * v[1] + u * b * v[2];
-    const float y = k * a * b * v[0] + (c + k * b * b) * v[1] - u * a * v[2];
-    const float z = c * v[2] - u * b * v[0] + u * a * v[1];
-    out[0] = x, out[1] = y, out[2] = z;
 }
 
 bool BasicCoatBSDF::CanScatter(const float wo[3], const ShadingPoint&, const float wi[3], uint32_t mask) const

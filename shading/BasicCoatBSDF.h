@@ -48,7 +48,6 @@ class BasicCoatBSDF : public BsdfWithReference {
 public:
     static constexpr uint32_t kType = 20;
     static constexpr float kMinExponentRoughness = 0.002f;
-    static constexpr float kSmallestNormal = 1.1754944e-38f;
 
     BasicCoatBSDF();
     ~BasicCoatBSDF() override;
@@ -74,9 +73,6 @@ public:
     // The record of the current hit: the ray state's hitRecord, else its
     // scratch buffer (grown to the record size, never shrunk; not prepared).
     CoatHitRecord& Record(RayState& state) const;
-    // Rotates v into the frame of the mapped normal n (inverse: back out of
-    // it); unchanged when the scaled tangential part is degenerate.
-    static void RotateIntoNormal(const float n[3], float strength, const float v[3], float out[3], bool inverse);
     // A colour read from a texture, through the materials' colour retrieval.
     static void ConvertColor(Spectrum& colour);
 
@@ -95,9 +91,7 @@ public:
     void ReleaseEvaluators();
     void SetExtinction(float value);
 
-    // normalMap is the base's bumpMap.
-    float bumpStrength = 1.0f;
-    uint8_t normalMapping = 0;
+    // normalMap, bumpStrength and normalMapping are the base's.
     Ref<TextureEvaluator> reflectance0Map;
     Ref<TextureEvaluator> reflectance90Map;
     Ref<TextureEvaluator> roughnessMap;

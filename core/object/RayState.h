@@ -42,11 +42,29 @@ struct RayState {
     uint32_t sampleCount = 1;
     int32_t sampleIndex = 0;
     uint32_t usedSampleCount = 1;
+    // Samples per component of one stratified series.
+    uint32_t diffuseReflectionSamples = 1;
+    uint32_t diffuseTransmissionSamples = 1;
+    uint32_t glossyReflectionSamples = 1;
+    uint32_t glossyTransmissionSamples = 1;
     // The component of the last sample or evaluation.
     uint32_t sampledComponent = 0;
     float outerIor = 1.0f;
     float selectRough = 1.0f;
     float selectSmooth = 1.0f;
+    // Set: the selection weights stand as they are when they sum to no more
+    // than the budget, so a sample may end the path; clear: they are always
+    // scaled to the budget.
+    uint8_t allowAbsorption = 1;
+    // Which side of the surface the path is on: wo lies outside the material
+    // when (wo[2] < 0) differs from it.
+    uint8_t sideFlag = 0;
+    // The ray's wavelength (nm) and, for a wavelength-dependent refraction,
+    // the one band to fill (-1: all bands).
+    float wavelength = 589.3f;
+    int32_t bandIndex = -1;
+    // A factor on every lobe selection weight.
+    float lobeWeightScale = 1.0f;
     // Selection probability, density and reverse density of the last
     // evaluation or sample.
     float lobeProbability = 0.0f;
