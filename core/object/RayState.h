@@ -25,9 +25,12 @@ struct RayState {
     static constexpr uint32_t kSampleExcluded = 0x40000u;
 
     uint32_t componentMask = kAnyComponent;
-    // Cap a lobe's selection probability by its Fresnel-weighted reflectance.
-    uint8_t fresnelSelection = 1;
-    // Multiply values and weights by the shading-normal correction.
+    // Selection weights that sum to no more than scatterLimit stay unscaled,
+    // so a sample may find no direction (the path is absorbed); when clear
+    // they are scaled up to scatterLimit.
+    uint8_t allowAbsorption = 1;
+    // Multiply values and weights by the shading-normal correction (the
+    // adjoint direction of bump-mapped surfaces).
     uint8_t shadingCorrection = 0;
     // Evaluate returns the lobe density without masking and cosine denominator.
     uint8_t densityOnly = 0;
@@ -37,9 +40,11 @@ struct RayState {
     // In: a floor for lobe roughness; out: the roughness of the lobe sampled.
     uint8_t roughnessFloorOn = 0;
     float pathRoughness = 0.0f;
-    // Stratified component sampling: how many, which one (-1 when done) and
-    // how many samples a call stands for.
-    uint32_t sampleCount = 1;
+    // Stratified component sampling: sub-samples of diffuse reflection and
+    // of diffuse transmission, the running index (-1 when done) and how
+    // many samples a call stands for.
+    uint32_t diffuseReflectionSamples = 1;
+    uint32_t diffuseTransmissionSamples = 1;
     int32_t sampleIndex = 0;
     uint32_t usedSampleCount = 1;
     // Samples per component of one stratified series.
@@ -50,6 +55,8 @@ struct RayState {
     // The component of the last sample or evaluation.
     uint32_t sampledComponent = 0;
     float outerIor = 1.0f;
+    // Upper bound of the total selection probability of a BSDF's components.
+    float scatterLimit = 1.0f;
     float selectRough = 1.0f;
     float selectSmooth = 1.0f;
     // Set: the selection weights stand as they are when they sum to no more
@@ -70,6 +77,8 @@ struct RayState {
     float lobeProbability = 0.0f;
     float pdf = 0.0f;
     float reversePdf = 0.0f;
+    // Roughness of the sampled or evaluated lobes (0 for discrete events).
+    float sampledRoughness = 1.0f;
     // What EvaluateWithPdf also reports.
     uint8_t wantSelectionProbability = 0;
     uint8_t wantReverseDensity = 0;
