@@ -79,6 +79,11 @@ bool RunLinkerCommand(ObjectRef& slot, const String& command, ObjectStack* stack
         discard.InitNew(created);
         return false;
     }
+    // The render slot may hold the evaluator embedded in the texture that
+    // the link lets go of: it is emptied before that texture can go.
+    if (renderSlot != nullptr) {
+        renderSlot->Release();
+    }
     slot.ResetNew(created);
     if (renderSlot != nullptr) {
         renderSlot->Assign(static_cast<TextureObject*>(created)->GetEvaluator());
