@@ -13,14 +13,12 @@ namespace mireo {
 
 namespace {
 
-constexpr float kSmallestNormal = 1.17549435e-38f;
 constexpr float kInvPi = 0.31830987f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kQuarterPi = 0.78539819f;
 constexpr float kSelectionExponent = 0.45454547f;
 constexpr float kSmallestCosine = 1e-7f;
 constexpr uint32_t kRoughnessCode = TextureEvaluator::kUsageRoughness;
-constexpr uint32_t kBumpCode = TextureEvaluator::kUsageBump;
 constexpr uint32_t kDiffuse = kDiffuseReflection | kDiffuseTransmission;
 
 const WavelengthSample* BandsOf(const RayState* state)
@@ -93,15 +91,7 @@ float MatteBSDF::OrenNayar(float rho, const float u[3], const float v[3])
 bool MatteBSDF::BumpNormal(const float direction[3], const ShadingPoint& point, float n[3]) const
 {
     if (!bumpMap) return false;
-    if (normalMapping != 0) {
-        bumpMap->EvaluateNormalMap(n, direction, point, kBumpCode);
-    } else {
-        bumpMap->EvaluateNormal(n, point, kBumpCode);
-    }
-    const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (length >= kSmallestNormal) {
-        n[0] /= length, n[1] /= length, n[2] /= length;
-    }
+    EvaluateBumpNormal(direction, point, n);
     return true;
 }
 
@@ -112,8 +102,7 @@ void MatteBSDF::IntoBumpFrame(const float v[3], const ShadingPoint& point, float
         out[0] = v[0], out[1] = v[1], out[2] = v[2];
         return;
     }
-    BasicCoatBSDF::RotateIntoNormal(n, bumpStrength, v, out, false);
-    if (v[2] * out[2] < 0.0f) out[2] = -out[2];
+    Tilt(n, v, out, false);
 }
 
 void MatteBSDF::OutOfBumpFrame(const float v[3], const ShadingPoint& point, float out[3]) const
@@ -123,8 +112,7 @@ void MatteBSDF::OutOfBumpFrame(const float v[3], const ShadingPoint& point, floa
         out[0] = v[0], out[1] = v[1], out[2] = v[2];
         return;
     }
-    BasicCoatBSDF::RotateIntoNormal(n, bumpStrength, v, out, true);
-    if (v[2] * out[2] < 0.0f) out[2] = -out[2];
+    Tilt(n, v, out, true);
 }
 
 void MatteBSDF::Colour(const Ref<TextureEvaluator>& evaluator, const float direction[3], const ShadingPoint& point,

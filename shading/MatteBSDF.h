@@ -54,9 +54,8 @@ public:
     // Releases the four evaluators.
     void ReleaseEvaluators();
 
-    // bumpMap (the base's) is the bump or normal map, read with code 9.
-    float bumpStrength = 1.0f;
-    uint8_t normalMapping = 0;
+    // bumpMap, bumpStrength and normalMapping (the base's) give the bump or
+    // normal map, read with code 9.
     Ref<TextureEvaluator> reflectanceEvaluator;
     Ref<TextureEvaluator> transmittanceEvaluator;
     // Scalar that multiplies roughness (code 5).

@@ -25,10 +25,8 @@ struct RayState {
     static constexpr uint32_t kSampleExcluded = 0x40000u;
 
     uint32_t componentMask = kAnyComponent;
-    // Selection weights that sum to no more than scatterLimit stay unscaled,
-    // so a sample may find no direction (the path is absorbed); when clear
-    // they are scaled up to scatterLimit.
-    uint8_t allowAbsorption = 1;
+    // Cap a lobe's selection probability by its Fresnel-weighted reflectance.
+    uint8_t fresnelSelection = 1;
     // Multiply values and weights by the shading-normal correction (the
     // adjoint direction of bump-mapped surfaces).
     uint8_t shadingCorrection = 0;
@@ -40,11 +38,9 @@ struct RayState {
     // In: a floor for lobe roughness; out: the roughness of the lobe sampled.
     uint8_t roughnessFloorOn = 0;
     float pathRoughness = 0.0f;
-    // Stratified component sampling: sub-samples of diffuse reflection and
-    // of diffuse transmission, the running index (-1 when done) and how
-    // many samples a call stands for.
-    uint32_t diffuseReflectionSamples = 1;
-    uint32_t diffuseTransmissionSamples = 1;
+    // Stratified component sampling: how many, which one (-1 when done) and
+    // how many samples a call stands for.
+    uint32_t sampleCount = 1;
     int32_t sampleIndex = 0;
     uint32_t usedSampleCount = 1;
     // Samples per component of one stratified series.
@@ -60,8 +56,8 @@ struct RayState {
     float selectRough = 1.0f;
     float selectSmooth = 1.0f;
     // Set: the selection weights stand as they are when they sum to no more
-    // than the budget, so a sample may end the path; clear: they are always
-    // scaled to the budget.
+    // than the budget (scatterLimit), so a sample may end the path; clear:
+    // they are always scaled to the budget.
     uint8_t allowAbsorption = 1;
     // Which side of the surface the path is on: wo lies outside the material
     // when (wo[2] < 0) differs from it.
