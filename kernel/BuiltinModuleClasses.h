@@ -44,6 +44,7 @@
 #include "shading/ConstantTexture.h"
 #include "shading/GlossyCoatingMaterial.h"
 #include "shading/MaterialLibrarian.h"
+#include "shading/MatteMaterial.h"
 #include "shading/MetaMaterial.h"
 #include "shading/TemplateMaterial.h"
 #include "shading/TemplateTexture.h"
@@ -103,7 +104,8 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     // "Weighted Texture" 948, "Combined Texture" 948, "Synthesis Texture" 948.
     // Materials: "Whitted Material" 948 (O), "Snell Material" 948 (O), "Thin Film Material" 1002,
     // "Ashikhmin Material" 948 (O), "Ward Material" 948 (O), "Lafortune Material" 948 (O),
-    // "Layered Material" 948 (O), "Matte Material" 948 (O),
+    // "Layered Material" 948 (O),
+    MIREO_BUILTIN_MODULE(MatteMaterial, KindMaterial, MatteMaterial::kClassName, MatteMaterial::kRevision, true),
     MIREO_BUILTIN_MODULE(BasicMaterial, KindMaterial, "Basic Material", "$Revision: 1335 $", false),
     // "SSS Material" 1718, "Glossy Material" 1718,
     MIREO_BUILTIN_MODULE(GlossyCoatingMaterial, KindMaterial, GlossyCoatingMaterial::kClassName,

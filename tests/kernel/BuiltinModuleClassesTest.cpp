@@ -82,6 +82,18 @@ TEST_F(BuiltinModuleClassesTest, EveryRowMakesObjectsOfItsNameAndKind)
     }
 }
 
+TEST_F(BuiltinModuleClassesTest, MaterialsAreMadeByName)
+{
+    for (const char* name : {"Matte Material", "Basic Material"}) {
+        ObjectRef made;
+        made.InitNew(registry.CreateObjectByName(String(name), KindMaterial));
+        ASSERT_TRUE(made) << name;
+        EXPECT_EQ(std::string(made->GetClassName().GetText()), name);
+    }
+    EXPECT_EQ(registry.GetClassOption(registry.FindClass("Matte Material", KindMaterial)), 1u);
+    EXPECT_EQ(registry.GetClassOption(registry.FindClass("Basic Material", KindMaterial)), 0u);
+}
+
 TEST_F(BuiltinModuleClassesTest, CoreClassesAboveTheKernelAreMade)
 {
     for (int32_t index = ModuleRegistry::kFirstCoreIndex; index >= ModuleRegistry::kLastCoreIndex; --index) {
