@@ -10,7 +10,12 @@
 #include <new>
 #include <typeinfo>
 
+#include "accel/BvhLevelBuild.h"
+#include "scene/CameraSection.h"
 #include "scene/EnvironmentServices.h"
+#include "scene/Scene.h"
+#include "core/foundation/Time.h"
+#include "core/object/Camera.h"
 #include "core/object/Matrix.h"
 #include "core/object/Model.h"
 #include "core/object/Surface.h"
@@ -201,6 +206,146 @@ bool BvhEnvironment::SetCacheLocked(bool locked)
     return true;
 }
 
+const Camera& BvhEnvironment::RenderCamera()
+{
+    ObjectRef* slot = EnvironmentServices::Slot(engineContext.job.Get(), engineContext.kernel,
+                                                 EnvironmentServices::JobSlot::Camera);
+    if (slot == nullptr) {
+        return SharedDefaultCamera();
+    }
+    if (!*slot) {
+        slot->InitNew(new (std::nothrow) Camera());
+    }
+    const Object* camera = slot->Get();
+    return camera != nullptr && camera->GetKind() == KindCamera ? static_cast<const Camera&>(*camera)
+                                                                 : SharedDefaultCamera();
+}
+
+void BvhEnvironment::RenderSceneTime(float& time, uint32_t& frameRate)
+{
+    time = 0.0f;
+    frameRate = 24;
+    ObjectRef* slot = EnvironmentServices::Slot(engineContext.job.Get(), engineContext.kernel,
+                                                 EnvironmentServices::JobSlot::Scene);
+    if (slot == nullptr) {
+        return;
+    }
+    if (!*slot) {
+        slot->InitNew(new (std::nothrow) Scene());
+    }
+    if (const auto* scene = dynamic_cast<const Scene*>(slot->Get())) {
+        time = scene->time;
+        frameRate = scene->frameRate;
+    }
+}
+
+void BvhEnvironment::CopyCameraClipping()
+{
+    const Camera& camera = RenderCamera();
+    nearClipEnabled = camera.IsNearClipEnabled();
+    farClipEnabled = camera.IsFarClipEnabled();
+    nearClipDistance = double(camera.NearClipDistance());
+    farClipDistance = double(camera.FarClipDistance());
+    float time = 0.0f;
+    uint32_t frameRate = 0;
+    RenderSceneTime(time, frameRate);
+    Frame view;
+    camera.GetFrameAtTime(view, time);
+    for (int k = 0; k < 3; ++k) {
+        viewDirection[k] = double(view.axisZ[k]);
+    }
+
+    clipPlanesEnabled = false;
+    clipPlanesBounded = false;
+    clipPlaneCount = 0;
+    clipPlanes.Destroy();
+    const CameraSectionArray* sections = camera.GetSections();
+    if (sections == nullptr) {
+        return;
+    }
+    uint32_t enabled = 0;
+    bool bounded = false;
+    for (const CameraSection& section : *sections) {
+        if (section.enabled) {
+            ++enabled;
+            bounded = bounded || section.uConstraint || section.vConstraint;
+        }
+    }
+    if (enabled == 0) {
+        return;
+    }
+    const uint32_t planeCount = bounded ? 3 * enabled : enabled;
+    Array<float> planes;
+    if (!planes.Reserve(4 * planeCount)) {
+        return;
+    }
+    planes.SetCount(4 * planeCount);
+    auto fill = [&planes](uint32_t plane, const float axis[3], const float origin[3], bool used) {
+        float* out = &planes[4 * plane];
+        for (int k = 0; k < 3; ++k) {
+            out[k] = used ? axis[k] : 0.0f;
+        }
+        out[3] = used ? -(axis[0] * origin[0] + axis[1] * origin[1] + axis[2] * origin[2]) : 0.0f;
+    };
+    uint32_t k = 0;
+    for (const CameraSection& section : *sections) {
+        if (!section.enabled) {
+            continue;
+        }
+        const Frame& frame = section.frame;
+        fill(k, frame.axisZ, frame.origin, true);
+        if (bounded) {
+            fill(enabled + 2 * k, frame.axisX, frame.origin, section.uConstraint);
+            fill(enabled + 2 * k + 1, frame.axisY, frame.origin, section.vConstraint);
+        }
+        ++k;
+    }
+    clipPlanesEnabled = true;
+    clipPlanesBounded = bounded;
+    clipPlaneCount = enabled;
+    clipPlanes = static_cast<Array<float>&&>(planes);
+}
+
+bool BvhEnvironment::ComputePlainScene() const
+{
+    if (topLevel.unbaked.positions != nullptr || topLevel.objects.Count() != 0) {
+        return false;
+    }
+    for (const GatheredModelEntry& entry : gatheredModels) {
+        const Model& model = OrDefault<Model>(entry.model);
+        const uint32_t flags = model.GetFlags();
+        if ((flags & kEnabled) == 0 || (flags & (kVisible | kShadowCaster)) == 0) {
+            continue;
+        }
+        if (OrDefault<Surface>(model.SurfaceSlot()).GetShape().GetShapeType() != 18) {
+            continue;
+        }
+        if ((flags & kOneSided) != 0 || (flags & (kUnclipped | kVisible | kShadowCaster)) !=
+                                             (kUnclipped | kVisible | kShadowCaster)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BvhEnvironment::FinishKeptBuild()
+{
+    ready = true;
+    initialised = true;
+    if ((modeFlags & 0x80000000u) != 0) {
+        firstMarkedModelIndex = -1;
+        for (uint32_t i = 0; i < gatheredModels.Count(); ++i) {
+            const uint32_t flags = OrDefault<Model>(gatheredModels[i].model).GetFlags();
+            if ((flags & kEnabled) != 0 && (flags & (kVisible | kShadowCaster)) != 0 &&
+                (flags & kShadowCatcher) != 0) {
+                firstMarkedModelIndex = int32_t(i);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 bool BvhEnvironment::Build(const ObjectRefArray& models, const ObjectRefArray* lightSlots, bool convertEmitters,
                            uint8_t option, bool displacement, bool areaFactors, uint32_t layerMask)
 {
@@ -208,29 +353,78 @@ bool BvhEnvironment::Build(const ObjectRefArray& models, const ObjectRefArray* l
         EnvironmentServices::WriteLog(engineContext.kernel, "Warning: Environment already initialized.\n");
         return false;
     }
+    CopyCameraClipping();
     rayCount = hitCount = occlusionRayCount = occludedCount = 0;
-    if (cacheLocked && !cacheDirty && ready) {
-        // The locked build is kept over renders.
-        initialised = true;
+    stamp = 0;
+    statistics = BvhBuildStatistics();
+
+    // Quick paths: nothing that the levels hold has changed.
+    const uint32_t changes = modeFlags & kRebuildBits;
+    const bool gathered = gatheredModels.Count() != 0;
+    if (changes == 0 && gathered) {
+        if ((modeFlags & 0x80000u) != 0) {
+            SortEmittingModels(areaFactors);
+        }
+        if ((modeFlags & 0x100000u) != 0) {
+            ResetCollectedObjects(lightSlots, layerMask);
+        }
+        return FinishKeptBuild();
+    }
+    if (changes == 0x10000u) {
+        plainScene = ComputePlainScene();
+        return FinishKeptBuild();
+    }
+    if ((changes == 0x10000000u || changes == 0x10010000u) && gathered) {
+        ResetCollectedObjects(lightSlots, layerMask);
+        if ((modeFlags & 0x10000u) != 0) {
+            plainScene = ComputePlainScene();
+        }
+        return FinishKeptBuild();
+    }
+
+    modeFlags |= kRebuildBits;
+    if (cacheLocked && !cacheDirty) {
+        if (threadCount != topLevel.frameCacheThreadCount) {
+            SizeThreadCaches(*this);
+        }
+        return FinishKeptBuild();
+    }
+    if (cacheLocked) {
+        cacheDirty = false;
+    }
+    const bool verbose = (modeFlags & kReportBit) != 0;
+    uint32_t start = 0;
+    if (verbose) {
+        EnvironmentServices::WriteLog(engineContext.kernel, "Building Environment... ");
+        start = GetMilliseconds();
+    }
+    ReleaseLists();
+    FillEnvironmentFromModels(models, convertEmitters, areaFactors, layerMask);
+    CollectObjects(lightSlots, layerMask);
+    displacementEnabled = displacement;
+    displacedFlagMask = displacement ? 0x40000u : 0u;
+    buildOption = option;
+
+    bool ok = true;
+    if (!EnvironmentServices::SkipsPreparation(engineContext.job.Get())) {
+        ok = PrepareScene(start);
+    }
+    if (!ok && verbose) {
+        EnvironmentServices::WriteLog(engineContext.kernel, "aborted.\n");
+    }
+    if (topLevel.unbaked.positions == nullptr) {
+        // The triangles live in the node store now.
+        topLevel.inner = nullptr;
+    }
+    initialised = true;
+    if (ok) {
+        ready = true;
         return true;
     }
-    ReleaseBuildData();
-    innerEnvironment.ReleaseLists();
-    statistics = BvhBuildStatistics();
-    if (!Environment::Build(models, lightSlots, convertEmitters, option, displacement, areaFactors, layerMask)) {
-        return false;
-    }
-    if (*RunningByte() == 0) {
-        // Stopped: the environment stays dropped.
-        Environment::Shutdown();
-        return false;
-    }
-    threadScratch.Destroy();
-    threadScratch.Grow(threadCount);
-    cacheDirty = false;
-    ++stamp;
-    ready = true;
-    return true;
+    // An unfinished build is never kept, locked or not.
+    cacheDirty = true;
+    DropBuild();
+    return false;
 }
 
 void BvhEnvironment::SetThreadCount(uint32_t count)

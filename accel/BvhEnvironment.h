@@ -17,6 +17,7 @@
 
 namespace mireo {
 
+class Camera;
 class Kernel;
 
 // Where a face of the top level's merged mesh came from.
@@ -126,6 +127,16 @@ public:
     bool WalkNearest(const RaySegment& ray, IntersectionRecord& record, TraversalHit& hit, double& tmax, float time,
                      uint32_t thread) const;
 
+    // The scene preparation of a full build: sorts the gathered models into
+    // the merged mesh, placed objects and the inner environment, and builds
+    // the levels. False when stopped or failed (the lists then released).
+    bool PrepareScene(uint32_t startTime);
+    // The render camera (a base camera when there is none) and the render
+    // scene's animation time and frame rate, through the job's slots; an
+    // empty slot receives a new object.
+    const Camera& RenderCamera();
+    void RenderSceneTime(float& time, uint32_t& frameRate);
+
     bool StopBuilding();
     // The running byte builds poll.
     uint8_t* RunningByte() const;
@@ -168,6 +179,13 @@ public:
 private:
     // The build data: levels, face origins, the inner environment's lists.
     void ReleaseBuildData();
+    // The clipping switches, distances, view direction and section planes
+    // of the render camera.
+    void CopyCameraClipping();
+    // Ready and initialised without rebuilding.
+    bool FinishKeptBuild();
+    // Whether the nearest-hit walks may skip the accept operation.
+    bool ComputePlainScene() const;
 };
 
 // "Memory Limit" read from a typed value: Booleans 0 or 1, Integers as

@@ -10,6 +10,7 @@
 #include "scene/EnvironmentServices.h"
 #include "kernel/KernelStartup.h"
 #include "scene/Scene.h"
+#include "session/EngineContext.h"
 #include "session/RenderJob.h"
 #include "shading/MaterialLibrarian.h"
 
@@ -75,9 +76,23 @@ uint8_t* RenderJobRunningByte(PlainRefCounted* job)
     return &static_cast<RenderJob*>(job)->running;
 }
 
+ObjectRef* RenderJobSlot(PlainRefCounted* job, Kernel* kernel, EnvironmentServices::JobSlot slot)
+{
+    EngineContext context(kernel);
+    context.job = Ref<RenderJob>(static_cast<RenderJob*>(job));
+    return slot == EnvironmentServices::JobSlot::Camera ? context.GetCameraSlot() : context.GetSceneSlot();
+}
+
+bool RenderJobSkipsPreparation(PlainRefCounted* job)
+{
+    return static_cast<RenderJob*>(job)->skipPreparation != 0;
+}
+
 [[maybe_unused]] const bool environmentServicesInstalled = [] {
     EnvironmentServices::logWriter = &WriteEnvironmentLog;
     EnvironmentServices::runningByteLookup = &RenderJobRunningByte;
+    EnvironmentServices::jobSlotLookup = &RenderJobSlot;
+    EnvironmentServices::preparationSkipQuery = &RenderJobSkipsPreparation;
     return true;
 }();
 

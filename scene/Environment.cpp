@@ -7,6 +7,7 @@
 #include "scene/EnvironmentServices.h"
 #include "core/object/Emittance.h"
 #include "core/object/Model.h"
+#include "core/object/PlaneShape.h"
 #include "core/object/PositionModifier.h"
 #include "core/object/Surface.h"
 #include "core/object/Appearance.h"
@@ -571,6 +572,21 @@ void Environment::PrepareModelTransforms(float time)
         return;
     }
     motionEnabled = false;
+}
+
+float Environment::GetPlaneHeight(uint32_t index) const
+{
+    if (index >= gatheredModels.Count()) {
+        return 0.0f;
+    }
+    const GatheredModelEntry& entry = gatheredModels[index];
+    const Shape& shape = ShapeOf(ModelOf(entry.model));
+    if (shape.GetShapeType() != 1) {
+        return 0.0f;
+    }
+    const float* p = static_cast<const PlaneShape&>(shape).centre;
+    const Frame& frame = entry.frame != nullptr ? *entry.frame : Frame::Identity;
+    return frame.axisX[2] * p[0] + frame.axisY[2] * p[1] + frame.axisZ[2] * p[2] + frame.origin[2];
 }
 
 uint32_t Environment::PrepareLightEmitters()

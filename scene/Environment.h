@@ -194,6 +194,9 @@ public:
     void SortEmittingModels(bool areaFactors);
     uint32_t PartitionEmittingModels(uint32_t& passiveCount);
     void PrepareModelTransforms(float time);
+    // The world height (z) of the stored point of gathered entry i's plane
+    // shape; 0 when its shape is not a plane.
+    float GetPlaneHeight(uint32_t index) const;
 
     // The lists the build fills (see the gathering for their order).
     GatheredModelArray gatheredModels;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/object/ObjectRef.h"
 #include "core/object/PlainRefCounted.h"
 
 namespace mireo {
@@ -20,6 +21,12 @@ struct EnvironmentServices {
     using LogWriter = void (*)(Kernel* kernel, const char* text);
     // The address of the job's running byte.
     using RunningByteLookup = uint8_t* (*)(PlainRefCounted* job);
+    // The render camera or scene slot of a job, or without a job those of
+    // the kernel's current scene; null when there is neither.
+    enum class JobSlot { Camera, Scene };
+    using JobSlotLookup = ObjectRef* (*)(PlainRefCounted* job, Kernel* kernel, JobSlot slot);
+    // Whether the job asks the accelerators to skip their scene preparation.
+    using PreparationSkipQuery = bool (*)(PlainRefCounted* job);
 
     // The "Passive Emitter" switch of an appearance (false without a query).
     using PassiveEmitterQuery = bool (*)(const Object& appearance);
@@ -30,6 +37,8 @@ struct EnvironmentServices {
 
     static inline LogWriter logWriter = nullptr;
     static inline RunningByteLookup runningByteLookup = nullptr;
+    static inline JobSlotLookup jobSlotLookup = nullptr;
+    static inline PreparationSkipQuery preparationSkipQuery = nullptr;
     static inline PassiveEmitterQuery passiveEmitterQuery = nullptr;
     static inline AreaFactorQuery areaFactorQuery = nullptr;
 
@@ -38,6 +47,14 @@ struct EnvironmentServices {
         if (logWriter != nullptr && kernel != nullptr) {
             logWriter(kernel, text);
         }
+    }
+    static ObjectRef* Slot(PlainRefCounted* job, Kernel* kernel, JobSlot slot)
+    {
+        return jobSlotLookup != nullptr ? jobSlotLookup(job, kernel, slot) : nullptr;
+    }
+    static bool SkipsPreparation(PlainRefCounted* job)
+    {
+        return job != nullptr && preparationSkipQuery != nullptr && preparationSkipQuery(job);
     }
     // The byte a build polls: the job's, or the default job's (set once,
     // never cleared) when there is no job.

@@ -61,6 +61,8 @@ public:
     uint8_t renderModeFlag = 0;
     // Tested by the render threads; cleared when the user lets rendering go on.
     uint8_t paused = 0;
+    // The accelerators gather the scene but leave their structures unbuilt.
+    uint8_t skipPreparation = 0;
     // Released first, last declared first; created on demand.
     Ref<PartStatusMap> partStatus;
     Ref<ProgressRecord> progress;

@@ -62,16 +62,21 @@ TEST(BvhEnvironment, CacheLockKeepsTheBuildOverRenders)
     EXPECT_TRUE(environment.IsCacheLocked());
     Variant info;
     ASSERT_TRUE(environment.GetParameter(String("Accelerator Info"), info, nullptr));
-    EXPECT_EQ(Text(info.GetString()).rfind("Stamp: 1, Polys: 0, Objects: 0, ", 0), 0u);
+    EXPECT_NE(Text(info.GetString()).find(", Polys: 2, Objects: 1, Parametric: 0, "), std::string::npos);
 
     // Locked: dropping keeps every list, the next build reuses them.
     EXPECT_TRUE(environment.DropBuild());
     EXPECT_FALSE(environment.IsInitialized());
     EXPECT_EQ(environment.gatheredModels.Count(), 1u);
     ObjectRefArray none;
+    environment.SetThreadCount(3);
     ASSERT_TRUE(environment.Build(none, nullptr, true, 1, true, false, 0xFFFFFFFFu));
     EXPECT_EQ(environment.gatheredModels.Count(), 1u);
-    EXPECT_EQ(environment.stamp, 1u);
+    EXPECT_NE(environment.topLevel.nodeStore, nullptr);
+    EXPECT_EQ(environment.stamp, 0u);  // no full build this time
+    // Only the per-thread caches follow the new thread count.
+    EXPECT_EQ(environment.threadScratch.Count(), 3u);
+    EXPECT_EQ(environment.topLevel.frameCaches.Count(), 3u);
 
     EXPECT_TRUE(environment.Message(String("Reset Cache"), nullptr));
     EXPECT_FALSE(environment.IsCacheLocked());
@@ -135,6 +140,7 @@ TEST(BvhEnvironment, SameSurfaceComparesTheFacesOfOneModel)
     ASSERT_TRUE(BuildQuad(environment));
     ObjectRef bare = NewModel(new Surface());
     environment.gatheredModels.Append(GatheredModelEntry{bare, nullptr});
+    environment.faceOrigins.Destroy();  // numbered by hand below
     environment.faceOrigins.Append(FaceOrigin{1, 4});
     environment.faceOrigins.Append(FaceOrigin{1, 4});
     environment.faceOrigins.Append(FaceOrigin{1, 5});

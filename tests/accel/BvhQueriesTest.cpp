@@ -21,6 +21,7 @@ struct QuadScene {
         ObjectRefArray models;
         models.Append(quad);
         EXPECT_TRUE(environment.Build(models, nullptr, true, 1, true, false, 0xFFFFFFFFu));
+        environment.faceOrigins.Destroy();  // numbered by hand below
         environment.faceOrigins.Append(FaceOrigin{0, 0});
         environment.faceOrigins.Append(FaceOrigin{0, 1});
         environment.topLevel.inner = Ref<Shape>(&OrDefault<Surface>(AsModel(quad).SurfaceSlot()).GetShape());

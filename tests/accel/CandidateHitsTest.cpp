@@ -27,6 +27,7 @@ struct CandidateScene {
         models.Append(quad);
         models.Append(part);
         EXPECT_TRUE(environment.Build(models, nullptr, true, 1, true, false, 0xFFFFFFFFu));
+        environment.faceOrigins.Destroy();  // numbered by hand below
         environment.faceOrigins.Append(FaceOrigin{0, 0});
         environment.faceOrigins.Append(FaceOrigin{0, 1});
         map.Append(7u), map.Append(1u), map.Append(9u);
