@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "accel/BvhBuilder.h"
+#include "accel/BvhEnvironment.h"
 #include "core/foundation/Thread.h"
+#include "core/object/Model.h"
+#include "core/object/ModelPackage.h"
+#include "scene/TriangularMesh.h"
 
 namespace mireo {
 namespace {
@@ -115,11 +119,63 @@ void BvhBuild(benchmark::State& state) { RunBuild(state, &BuildBvh); }
 void GpuBvhBuild(benchmark::State& state) { RunBuild(state, &BuildGpuBvh); }
 void BvhBuildParallelTop(benchmark::State& state) { RunBuild(state, &BuildBvhParallelTop); }
 
+ObjectRef MeshModel(const GeneratedMesh& mesh)
+{
+    auto* surface = new TriangularMesh();
+    for (size_t i = 0; i + 2 < mesh.vertices.size(); i += 3) {
+        surface->vertexList.Append(Point3D{mesh.vertices[i], mesh.vertices[i + 1], mesh.vertices[i + 2]});
+    }
+    for (uint32_t index : mesh.indices) surface->indexList.Append(index);
+    ObjectRef model;
+    model.InitNew(new Model());
+    static_cast<Model&>(*model).SurfaceSlot().InitNew(surface);
+    return model;
+}
+
+// A whole environment build of a prepared scene: the million-triangle mesh
+// merged into the top level, and 64 placed copies of a 10,000-triangle mesh
+// (instancing mode) on one shared sub-level.
+void EnvironmentBuild(benchmark::State& state)
+{
+    const uint32_t threads = state.range(0) == 0 ? GetProcessorCount() : uint32_t(state.range(0));
+    static const GeneratedMesh small = MakeMesh(50, 50, 50);
+    ObjectRefArray models;
+    models.Append(MeshModel(Mesh()));
+    ObjectRef package;
+    package.InitNew(new ModelPackage());
+    auto& copies = static_cast<ModelPackage&>(*package);
+    copies.SetPackagedModel(MeshModel(small));
+    for (int i = 0; i < 64; ++i) {
+        Frame frame = Frame::Identity;
+        frame.origin[0] = 25.0f * float(i % 8);
+        frame.origin[1] = 25.0f * float(i / 8);
+        copies.InstanceTransforms().Append(frame);
+    }
+    models.Append(package);
+    uint64_t polys = 0;
+    for (auto _ : state) {
+        BvhEnvironment environment;
+        environment.SetThreadCount(threads);
+        environment.memoryLimit = 1;
+        if (!environment.Build(models, nullptr, true, 1, true, false, 0xFFFFFFFFu)) {
+            state.SkipWithError("build failed");
+            break;
+        }
+        polys = environment.statistics.polys;
+    }
+    const double built = double(Mesh().Triangles() + small.Triangles());
+    state.counters["built Mtri/s"] = benchmark::Counter(built * 1e-6 * double(state.iterations()),
+                                                        benchmark::Counter::kIsRate);
+    state.counters["scene tris"] = double(polys);
+    state.counters["threads"] = threads;
+}
+
 // Argument: thread count, 0 = every processor.
 BENCHMARK(Bvh4Build)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BvhBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GpuBvhBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BvhBuildParallelTop)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EnvironmentBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace mireo
