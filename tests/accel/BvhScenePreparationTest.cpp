@@ -10,6 +10,7 @@
 #include "accel/GatheredModels.h"
 #include "accel/MergedMesh.h"
 #include "core/object/ShapeModifier.h"
+#include "scene/SurfaceInstance.h"
 #include "tests/accel/BvhBuildFixtures.h"
 
 namespace mireo {
@@ -182,6 +183,49 @@ TEST(BvhScenePreparation, InstanceThresholdAndPrimitiveNumbering)
     ASSERT_TRUE(BuildWith(plain, models));
     EXPECT_EQ(plain.mergedFaceCount, 358u);
     EXPECT_EQ(plain.topLevel.objects.Count(), 0u);
+}
+
+TEST(BvhScenePreparation, SurfaceInstancesCountTheModelsShowingTheirSurface)
+{
+    // One 50-face strip shown directly by one model and through surface
+    // instances by two more: each instance counts 3 showings (150 faces).
+    ObjectRef direct = StripModel(50, 0.0f);
+    ObjectRefArray models;
+    models.Append(direct);
+    for (int i = 1; i <= 2; ++i) {
+        auto* instance = new SurfaceInstance();
+        instance->SetInstanceTarget(AsModel(direct).SurfaceSlot());
+        ObjectRef model = NewModel(instance);
+        AsModel(model).SetFrame(Moved(0.0f, 2.0f * float(i), 0.0f));
+        models.Append(model);
+    }
+    // A second model sharing the strip's surface directly: never instanced for it.
+    ObjectRef sharing;
+    sharing.InitNew(new Model());
+    AsModel(sharing).SurfaceSlot() = AsModel(direct).SurfaceSlot();
+    AsModel(sharing).SetFrame(Moved(0.0f, -2.0f, 0.0f));
+    models.Append(sharing);
+
+    BuildServices services;
+    BvhEnvironment environment;
+    environment.memoryLimit = 1;
+    ASSERT_TRUE(BuildWith(environment, models));
+    EXPECT_EQ(OrDefault<Surface>(AsModel(direct).SurfaceSlot()).GetCounter(), 4u);
+    uint32_t multiplier = 0;
+    EXPECT_TRUE(GatheredModels::GetInstanceMultiplier(environment, 1, multiplier));
+    EXPECT_EQ(multiplier, 4u);
+    EXPECT_FALSE(GatheredModels::GetInstanceMultiplier(environment, 3, multiplier));
+    ASSERT_EQ(environment.topLevel.objects.Count(), 2u);
+    EXPECT_EQ(environment.topLevel.subLevels.Count(), 1u);
+    EXPECT_EQ(environment.mergedFaceCount, 100u);
+    EXPECT_EQ(environment.statistics.instances, 2u);
+    // Every showing is hit where it stands.
+    for (int i = -1; i <= 2; ++i) {
+        IntersectionRecord record;
+        const double y = 2.0 * i + 0.5;
+        ASSERT_TRUE(environment.Intersect(Segment(3.3, y, 1, 3.3, y, -1), record, 0.0f, 0, 0)) << i;
+        EXPECT_NEAR(record.position[1], y, 1e-9);
+    }
 }
 
 TEST(BvhScenePreparation, MovingModelsFollowTheShutter)
