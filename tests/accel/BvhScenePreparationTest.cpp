@@ -324,6 +324,37 @@ TEST(BvhScenePreparation, DisplacedMeshesAndTheirEstimate)
     Environment::displacedFlagMask = 0x40000u;
 }
 
+TEST(BvhScenePreparation, DisplacedSubLevelsTakeTheLastUsableMapChannel)
+{
+    struct Case {
+        uint32_t channels;
+        int32_t taken;  // -1: none
+    };
+    for (const Case c : {Case{600, 526}, Case{3, 2}, Case{0, -1}}) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels");
+        BuildServices services;
+        ObjectRef strip = StripModel(4, 0.0f);
+        Smooth(strip);
+        auto& mesh = static_cast<TriangularMesh&>(*AsModel(strip).SurfaceSlot());
+        for (uint32_t k = 0; k < c.channels; ++k) {
+            Point2DList channel;
+            for (uint32_t v = 0; v < mesh.vertexList.Count(); ++v) channel.Append(Point2D{float(k), float(v)});
+            mesh.mapChannels.Append(channel);
+        }
+        ObjectRefArray models;
+        models.Append(strip);
+        BvhEnvironment environment;
+        ASSERT_TRUE(BuildWith(environment, models));
+        ASSERT_EQ(environment.topLevel.subLevels.Count(), 1u);
+        const float* coordinates = environment.topLevel.subLevels[0]->unbaked.textureCoordinates;
+        if (c.taken < 0) {
+            EXPECT_EQ(coordinates, nullptr);
+        } else {
+            EXPECT_EQ(coordinates, &mesh.mapChannels[uint32_t(c.taken)][0].u);
+        }
+    }
+}
+
 TEST(BvhScenePreparation, FaceListsMergeOnlyTheirFaces)
 {
     BuildServices services;
