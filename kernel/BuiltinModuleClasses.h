@@ -43,6 +43,7 @@
 #include "shading/BitmapTexture.h"
 #include "shading/ConstantTexture.h"
 #include "shading/GlossyCoatingMaterial.h"
+#include "shading/GlossyMaterial.h"
 #include "shading/MaterialLibrarian.h"
 #include "shading/MatteMaterial.h"
 #include "shading/MetaMaterial.h"
@@ -107,7 +108,8 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     // "Layered Material" 948 (O),
     MIREO_BUILTIN_MODULE(MatteMaterial, KindMaterial, MatteMaterial::kClassName, MatteMaterial::kRevision, true),
     MIREO_BUILTIN_MODULE(BasicMaterial, KindMaterial, "Basic Material", "$Revision: 1335 $", false),
-    // "SSS Material" 1718, "Glossy Material" 1718,
+    // "SSS Material" 1718,
+    MIREO_BUILTIN_MODULE(GlossyMaterial, KindMaterial, GlossyMaterial::kClassName, GlossyMaterial::kRevision, false),
     MIREO_BUILTIN_MODULE(GlossyCoatingMaterial, KindMaterial, GlossyCoatingMaterial::kClassName,
                          GlossyCoatingMaterial::kRevision, false),
     // "Alpha Material" 948,

@@ -52,11 +52,26 @@ public:
     BasicCoatBSDF();
     ~BasicCoatBSDF() override;
 
+    uint32_t Evaluate(const float wo[3], const ShadingPoint& point, RayState& state, const float wi[3], Spectrum& out,
+                      uint32_t mask) const override;
     bool CanScatter(const float wo[3], const ShadingPoint& point, const float wi[3], uint32_t mask) const override;
     bool GetComponentColor(const float wo[3], const ShadingPoint& point, RayState& state, Spectrum& out,
                            uint32_t component) const override;
+    bool Sample(const float wo[3], const ShadingPoint& point, RayState& state, float wi[3],
+                Spectrum& weight) const override;
+    bool EvaluateWithPdf(const float wo[3], const ShadingPoint& point, RayState& state, const float wi[3],
+                         Spectrum& out) const override;
+    bool SampleComponent(const float wo[3], const ShadingPoint& point, RayState& state, float wi[3],
+                         Spectrum& weight) const override;
+    float Pdf(const float wo[3], const ShadingPoint& point, RayState& state, const float wi[3],
+              uint8_t includeDiscrete) const override;
+    float GetSelectionProbability(const float wo[3], const ShadingPoint& point, RayState& state) const override;
+    float GetAlbedo(const float wo[3], const ShadingPoint& point, RayState& state) const override;
+    bool ApplyCoatingAbsorption(const float wo[3], const ShadingPoint& point, RayState& state, const float wi[3],
+                                Spectrum& inOut, float weight) const override;
     float GetRoughness(const float wo[3], const ShadingPoint& point, RayState& state) const override;
     float GetMaxRoughness(uint32_t request) const override;
+    void CollectComponents(RayState& state, uint32_t mask, uint32_t tag) const override;
     uint32_t GetType() const override { return kType; }
     uint32_t GetFlags(uint32_t request) const override;
     uint32_t GetHitRecordSize() const override;
@@ -69,6 +84,16 @@ public:
     float GetIndexOfRefraction() const override { return ior; }
     uint32_t UpdateFlags(uint32_t request) override;
     void UpdateIOR() override { indexOfRefraction = ior; }
+    void AppendLobes(const float wo[3], const ShadingPoint& point, RayState& state,
+                     Array<BsdfLobe>& lobes) const override;
+
+    // The scalar Fresnel factor at cosine c against the outer index (the
+    // approximations for a relative index above 1, else the exact forms).
+    float ScalarFresnel(float c, float outerIor) const;
+    // The energy the lobe reflects from direction cosine c at roughness r
+    // with white colours and a Fresnel factor of 1 (a), and its part weighted
+    // by (1 - cos to the half vector)^5 (b).
+    static void AlbedoTerms(float roughness, float c, float& a, float& b);
 
     // The record of the current hit: the ray state's hitRecord, else its
     // scratch buffer (grown to the record size, never shrunk; not prepared).
@@ -124,6 +149,21 @@ private:
     bool ReflectsNothing() const { return Map(reflectance0Map).IsZero() && Map(reflectance90Map).IsZero(); }
     void RoughnessPart(const float rotatedWo[3], const ShadingPoint& point, RayState& state,
                        CoatHitRecord& record) const;
+    // The prepared record of the hit (prepared now when the state has none).
+    CoatHitRecord& PreparedRecord(const float wo[3], const ShadingPoint& point, RayState& state) const;
+    // wo and wi in the mapped frame, z kept on each one's side; false when
+    // wi changed side and rejectSideChange is set.
+    bool MappedPair(const CoatHitRecord& record, const float wo[3], const float wi[3], float woM[3], float wiM[3],
+                    bool rejectSideChange) const;
+    // Selection weights of the lobe (0, 0 when it may not be sampled).
+    void SelectionWeights(const CoatHitRecord& record, const RayState& state, uint32_t component, float& p0,
+                          float& p90) const;
+    // s, the shading-normal correction of the pair.
+    float ShadingCorrection(const RayState& state, const float wo[3], const float woM[3], const float wi[3],
+                            const float wiM[3]) const;
+    // out = value F colour for cosine c; in measured mode per band.
+    void LobeColor(const Spectrum& r0, const Spectrum& r90, float value, float c, float outerIor,
+                   Spectrum& out) const;
 };
 
 }  // namespace mireo

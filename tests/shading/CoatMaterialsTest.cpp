@@ -54,7 +54,10 @@ TEST(GlossyCoatingMaterialTest, ParametersAndLinksBuildTheCoat)
     ASSERT_TRUE(copy);
     auto& clone = static_cast<GlossyCoatingMaterial&>(*copy);
     EXPECT_EQ(clone.thickness, 20.0f);
-    EXPECT_EQ(clone.links[1].Get(), material.links[1].Get());
+    // Linked textures are cloned, not shared.
+    ASSERT_TRUE(clone.links[1]);
+    EXPECT_NE(clone.links[1].Get(), material.links[1].Get());
+    EXPECT_TRUE(clone.links[1]->GetClassName() == "Constant Texture");
 }
 
 TEST(GlossyCoatingMaterialTest, DeletingThroughTheBsdfDestroysTheMaterial)

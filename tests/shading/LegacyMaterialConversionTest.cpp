@@ -134,9 +134,9 @@ TEST(LegacyMaterialConversionTest, GlossyThinFilmAndDegenerate)
     ASSERT_EQ(ClassOf(out), "Glossy Material");
     auto& glossy = static_cast<GlossyMaterial&>(*out);
     EXPECT_EQ(glossy.roughness, 0.0f);
-    EXPECT_EQ(glossy.roughnessTransmitted, 0.0f);
-    EXPECT_EQ(glossy.specularSampling, 1);
-    EXPECT_EQ(glossy.transmittedSampling, 1);
+    EXPECT_EQ(glossy.roughnessTr, 0.0f);
+    EXPECT_EQ(glossy.traceReflections, 1);
+    EXPECT_EQ(glossy.traceRefractions, 1);
     EXPECT_EQ(glossy.ior, 1.5f);
     EXPECT_EQ(glossy.extinction, 5.0f);
 
@@ -175,7 +175,7 @@ TEST(LegacyMaterialConversionTest, GlossyThinFilmAndDegenerate)
     ConvertLegacyMaterial(out, snell.reference, ObjectRef(), 1.0f, false, nullptr, nullptr, ok);
     ASSERT_EQ(ClassOf(out), "Glossy Material");
     EXPECT_EQ(static_cast<GlossyMaterial&>(*out).roughness, 0.0f);
-    EXPECT_EQ(static_cast<GlossyMaterial&>(*out).specularSampling, 1);
+    EXPECT_EQ(static_cast<GlossyMaterial&>(*out).traceReflections, 1);
 }
 
 TEST(LegacyMaterialConversionTest, TransmissionOverDiffuseBecomesLayered)

@@ -1,0 +1,65 @@
+#include "shading/MaterialLinkOperations.h"
+
+#include <new>
+
+#include "core/object/ObjectKind.h"
+#include "core/object/TextureObject.h"
+#include "shading/CoatLinks.h"
+
+namespace mireo {
+
+namespace material_links {
+
+String ChildName(const char* path, const ObjectRef& link)
+{
+    return String::Concat(String(path), link ? link->GetName() : String("Object"));
+}
+
+bool AcceptsTexture(const ObjectRef& texture) { return !texture || texture->GetKind() == KindTexture; }
+
+void Set(ObjectRef& link, Ref<TextureEvaluator>& field, const ObjectRef& texture)
+{
+    field.Release();
+    if (texture) {
+        link.Assign(texture.Get());
+    } else {
+        link.Release();
+    }
+    CoatLinks::Store(link, field);
+}
+
+void EnsureNullTexture(ObjectRef& link)
+{
+    if (!link) link.InitNew(new (std::nothrow) TextureObject());
+}
+
+void Rebuild(ObjectRef& link, Ref<TextureEvaluator>& field)
+{
+    EnsureNullTexture(link);
+    CoatLinks::Store(link, field);
+    if (link && link->GetKind() == KindTexture) static_cast<TextureObject&>(*link).Notify();
+}
+
+void Simplify(ObjectRef& link, Ref<TextureEvaluator>& field)
+{
+    EnsureNullTexture(link);
+    if (link && link->IsEmpty()) {
+        field.Release();
+        link.Release();
+    }
+}
+
+void CloneLinked(ObjectRef& link, Ref<TextureEvaluator>& field)
+{
+    if (!link) return;
+    field.Release();
+    ObjectRef copy;
+    link->Clone(copy);
+    if (!copy) copy.InitNew(new (std::nothrow) TextureObject());
+    link = copy;
+    CoatLinks::Store(link, field);
+}
+
+}  // namespace material_links
+
+}  // namespace mireo

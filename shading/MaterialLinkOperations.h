@@ -1,0 +1,53 @@
+#pragma once
+// Operations on a material's texture links that the glossy materials share:
+// the child name of a link, binding a link's evaluator, filling an empty
+// link with a Null Texture, dropping empty textures and cloning linked ones.
+
+#include "core/foundation/String.h"
+#include "core/object/ObjectRef.h"
+#include "core/object/Ref.h"
+#include "core/object/TextureEvaluator.h"
+
+namespace mireo {
+
+namespace material_links {
+
+// The link's path followed by the linked object's name ("Object" for an
+// empty link).
+String ChildName(const char* path, const ObjectRef& link);
+
+// True for an empty reference or a texture.
+bool AcceptsTexture(const ObjectRef& texture);
+
+// The link takes the texture (or is emptied) and the field its evaluator.
+void Set(ObjectRef& link, Ref<TextureEvaluator>& field, const ObjectRef& texture);
+
+// An empty link receives a new Null Texture.
+void EnsureNullTexture(ObjectRef& link);
+
+// Fills an empty link with a Null Texture, binds the evaluator and lets the
+// texture rebuild what it derives from its own links.
+void Rebuild(ObjectRef& link, Ref<TextureEvaluator>& field);
+
+// Fills an empty link with a Null Texture, then empties link and field when
+// the texture reports itself empty.
+void Simplify(ObjectRef& link, Ref<TextureEvaluator>& field);
+
+// Replaces a shared linked texture by a clone of it (a Null Texture when
+// the texture makes no clone) and binds the clone's evaluator.
+void CloneLinked(ObjectRef& link, Ref<TextureEvaluator>& field);
+
+}  // namespace material_links
+
+}  // namespace mireo
+
+namespace mireo {
+
+// What a material answers about its bump map (MaterialObject::FillRecord2).
+struct BumpMapRecord {
+    const ObjectRef* link = nullptr;
+    float strength = 1.0f;
+    uint8_t normalMapping = 0;
+};
+
+}  // namespace mireo
