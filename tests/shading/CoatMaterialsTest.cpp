@@ -84,7 +84,8 @@ TEST(BasicMaterialTest, CoatParametersAndLinks)
     material.RebuildRenderObjects();
     EXPECT_TRUE(material.coat.reflectance0Map);
     EXPECT_TRUE(material.coat.bumpMap);
-    EXPECT_FALSE(material.coat.reflectance90Map);
+    EXPECT_TRUE(material.coat.reflectance90Map);  // "./Reflectance/" fills grazing incidence with white
+    EXPECT_FALSE(material.coat.rotationMap);
     Variant value;
     ASSERT_TRUE(material.GetParameter(String("Index of Refraction"), value, nullptr));
     EXPECT_EQ(value.RealValue(), 1.33f);
