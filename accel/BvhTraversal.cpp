@@ -3,9 +3,11 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "accel/CandidateHits.h"
+#include "accel/DisplacedFace.h"
 #include "core/object/Model.h"
 #include "core/object/StaticDefault.h"
 #include "core/object/Surface.h"
@@ -18,6 +20,7 @@ constexpr float kLargestFloat = 3.4028234663852886e38f;
 constexpr double kInverseLimit = 1e32;
 constexpr double kSmallestNormal = 2.2250738585072014e-308;
 constexpr double kMinimumOffset = 9.999999960041972e-13;  // 1e-12 as a float
+constexpr float kSmallestFloat = 1.1754943508222875e-38f;
 // Rotations can leave a tree a few levels deeper than the build's 24 inner
 // levels: room for 3 entries per level for 40 levels.
 constexpr int kStackSize = 3 * 40 + 1;
@@ -180,6 +183,85 @@ inline bool DisplacedRun(const AcceleratorScene& level)
     return level.displacement.IsDisplaced();
 }
 
+
+// One displaced face of the level's mesh through the routine its normals
+// call for: one normal for the whole face, or one per corner.
+bool TestDisplacedMeshFace(const UnbakedMesh& mesh, uint32_t face, const RaySegment& ray, double& limit,
+                           TraversalHit& hit, HitCandidate& candidate, const DisplacementSettings& displacement)
+{
+    const uint32_t* corners = mesh.triangles + 3 * size_t(face);
+    const float* p[3];
+    for (int k = 0; k < 3; ++k) p[k] = mesh.positions + 3 * size_t(corners[k]);
+    static const float kNoCoordinates[2] = {0.0f, 0.0f};
+    const float* uv[3] = {kNoCoordinates, kNoCoordinates, kNoCoordinates};
+    if (mesh.textureCoordinates != nullptr) {
+        for (int k = 0; k < 3; ++k) {
+            const size_t at = mesh.cornerTextureCoordinates != 0 ? 3 * size_t(face) + size_t(k) : corners[k];
+            uv[k] = mesh.textureCoordinates + 2 * at;
+        }
+    }
+    const float* n[3] = {nullptr, nullptr, nullptr};
+    float geometric[3];
+    if (mesh.normals != nullptr) {
+        for (int k = 0; k < 3; ++k) {
+            const size_t at = mesh.cornerNormals != 0 ? 3 * size_t(face) + size_t(k) : corners[k];
+            n[k] = mesh.normals + 3 * at;
+        }
+    } else {
+        const float e1[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+        const float e2[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+        Frame::Cross(geometric, e1, e2);
+        const float length = std::sqrt(Frame::Dot(geometric, geometric));
+        if (!(length < kSmallestFloat)) {
+            for (float& x : geometric) x /= length;
+        }
+        n[0] = n[1] = n[2] = geometric;
+    }
+    if (displacement.flatNormals != 0) {
+        return IntersectDisplacedFaceFlat(face, p[0], p[1], p[2], n[0], uv[0], uv[1], uv[2], ray, limit, hit,
+                                          candidate, displacement);
+    }
+    return IntersectDisplacedFace(face, p[0], p[1], p[2], n[0], n[1], n[2], uv[0], uv[1], uv[2], ray, limit, hit,
+                                  candidate, displacement);
+}
+
+}  // namespace
+
+int32_t IntersectLeafOccluded(const UnbakedMesh& mesh, const uint32_t* entries, const RaySegment& ray,
+                              double maxDistance, HitCandidate& candidate, const DisplacementSettings& displacement,
+                              uint32_t faceBase)
+{
+    if (mesh.positions == nullptr || mesh.triangles == nullptr) return -1;
+    TraversalHit scratch;
+    for (const uint32_t* entry = entries;; ++entry) {
+        const uint32_t e = *entry & ~TriangleRecord::kLastBit;
+        if (e >= faceBase) {
+            double limit = maxDistance;
+            if (TestDisplacedMeshFace(mesh, e - faceBase, ray, limit, scratch, candidate, displacement)) {
+                return int32_t(e - faceBase);
+            }
+        }
+        if ((*entry & TriangleRecord::kLastBit) != 0) return -1;
+    }
+}
+
+bool IntersectLeafNearest(const UnbakedMesh& mesh, const uint32_t* entries, const RaySegment& ray, double& tmax,
+                          TraversalHit& hit, HitCandidate& candidate, const DisplacementSettings& displacement,
+                          uint32_t faceBase)
+{
+    if (mesh.positions == nullptr || mesh.triangles == nullptr) return false;
+    bool any = false;
+    for (const uint32_t* entry = entries;; ++entry) {
+        const uint32_t e = *entry & ~TriangleRecord::kLastBit;
+        if (e >= faceBase && TestDisplacedMeshFace(mesh, e - faceBase, ray, tmax, hit, candidate, displacement)) {
+            any = true;
+        }
+        if ((*entry & TriangleRecord::kLastBit) != 0) return any;
+    }
+}
+
+namespace {
+
 }  // namespace
 
 Frame& EvaluateLevelObjectFrame(Frame& out, const Frame& placement, float time, const PositionModifier* motion,
@@ -245,7 +327,7 @@ bool TraverseAnyHit(AcceleratorScene& level, const RaySegment& ray, CandidateAcc
             continue;
         }
         const uint32_t* entries = store.objectEntries + (payload - triangleCount);
-        if (DisplacedRun(level) && !noMesh) continue;
+        const bool displaced = DisplacedRun(level) && !noMesh;
         if (!cacheReady) {
             cache = ThreadCache(level, thread);
             cacheReady = true;
@@ -266,11 +348,15 @@ bool TraverseAnyHit(AcceleratorScene& level, const RaySegment& ray, CandidateAcc
                         }
                     }
                 }
-            } else if (TestFace(level.unbaked, e - objectCount, walk, tmax, candidate)) {
+            } else if (!displaced && TestFace(level.unbaked, e - objectCount, walk, tmax, candidate)) {
                 candidate.objectIndex = objectIndex;
                 if (accept == nullptr || accept(candidate)) return true;
             }
             if ((*entry & TriangleRecord::kLastBit) != 0) break;
+        }
+        if (displaced &&
+            IntersectLeafOccluded(level.unbaked, entries, ray, tmax, candidate, level.displacement, objectCount) != -1) {
+            return true;
         }
     }
     return false;
@@ -400,8 +486,9 @@ bool TraverseNearestHit(AcceleratorScene& level, const RaySegment& ray, Traversa
                 local.subFaceIndex = -1;
                 local.objectIndex = -1;
             }
-        } else if (!(DisplacedRun(level) && !noMesh)) {
+        } else {
             const uint32_t* entries = store.objectEntries + (payload - triangleCount);
+            const bool displaced = DisplacedRun(level) && !noMesh;
             if (!cacheReady) {
                 cache = ThreadCache(level, thread);
                 cacheReady = true;
@@ -420,7 +507,7 @@ bool TraverseNearestHit(AcceleratorScene& level, const RaySegment& ray, Traversa
                             local.objectIndex = int32_t(e);
                         }
                     }
-                } else if (TestFace(level.unbaked, e - objectCount, walk, tmax, candidate)) {
+                } else if (!displaced && TestFace(level.unbaked, e - objectCount, walk, tmax, candidate)) {
                     candidate.objectIndex = objectIndex;
                     if (accept == nullptr || accept(candidate)) {
                         tmax = candidate.t;
@@ -434,6 +521,10 @@ bool TraverseNearestHit(AcceleratorScene& level, const RaySegment& ray, Traversa
                     }
                 }
                 if ((*entry & TriangleRecord::kLastBit) != 0) break;
+            }
+            if (displaced && IntersectLeafNearest(level.unbaked, entries, ray, tmax, local, candidate,
+                                                  level.displacement, objectCount)) {
+                local.objectIndex = -1;
             }
         }
         tmaxLanes = _mm_set1_ps(float(tmax));

@@ -42,6 +42,19 @@ bool TraverseNearestHit(AcceleratorScene& level, const RaySegment& ray, Traversa
                         float time, uint32_t thread, uint32_t excludedA = kNoExcludedFace,
                         uint32_t excludedB = kNoExcludedFace);
 
+// The displaced (or smoothed) faces of a leaf run: entry e below faceBase
+// is not a face and is left to the caller, any other is face e - faceBase;
+// bit 31 marks the run's last entry. Each face is tested up to the full
+// distance. Answers the first face whose test accepted a hit, or -1.
+int32_t IntersectLeafOccluded(const UnbakedMesh& mesh, const uint32_t* entries, const RaySegment& ray,
+                              double maxDistance, HitCandidate& candidate, const DisplacementSettings& displacement,
+                              uint32_t faceBase = 0);
+// The same for the nearest hit: accepted hits shorten tmax and fill hit.
+// True when any face of the run accepted one.
+bool IntersectLeafNearest(const UnbakedMesh& mesh, const uint32_t* entries, const RaySegment& ray, double& tmax,
+                          TraversalHit& hit, HitCandidate& candidate, const DisplacementSettings& displacement,
+                          uint32_t faceBase = 0);
+
 // The same for a level of baked records only; every geometric hit counts.
 bool TraverseNearestBakedHit(const AcceleratorScene& level, const RaySegment& ray, TraversalHit& hit, double& tmax,
                              uint32_t excludedA = kNoExcludedFace, uint32_t excludedB = kNoExcludedFace);
