@@ -120,8 +120,34 @@ public:
     // planes and sets limit (ray parameters after the new origin) from the
     // far clipping; limit is left as it was when nothing limits the ray.
     void ClipCameraRay(RaySegment& ray, double& limit) const;
+    // The entry parameter (near) and end (far) of a camera ray's clipped
+    // part, in ray parameters; far is the largest float when unlimited.
+    void CameraClipRange(const RaySegment& ray, double& nearT, double& farT) const;
     // Completes the record of a top-level walk's hit on the query ray.
     void FillHitRecord(const TraversalHit& hit, IntersectionRecord& record, float time, const RaySegment& ray) const;
+    // The shortcut for a face baked into the top level: shading normal from
+    // the shape's vertex normals, shading frame built about it.
+    void FillBakedFaceRecord(IntersectionRecord& record, const GatheredModelEntry& entry, const RaySegment& ray,
+                             const TraversalHit& hit, float time) const;
+    // A record of the inner environment in this environment's numbering.
+    void MapInnerHit(IntersectionRecord& record) const;
+
+    // Queries from and between surface points: each end moved off its
+    // surface, the levels first, then the inner environment. The offset
+    // argument is not used: the scales of SurfaceOffsets.h take its place.
+    bool Visible(const IntersectionRecord& from, const IntersectionRecord& to, float time, uint32_t thread,
+                 float offset) const override;
+    bool IntersectFrom(const IntersectionRecord& from, const RaySegment& ray, IntersectionRecord& hit, float time,
+                       uint32_t thread, float offset) const override;
+    bool IntersectBetween(const IntersectionRecord& from, const IntersectionRecord& to, IntersectionRecord& hit,
+                          float time, uint32_t thread, float offset) const override;
+    // Pass-through queries: the surfaces met are appended to hits.
+    bool IntersectFromThrough(const IntersectionRecord& start, const RaySegment& ray, IntersectionArray& hits,
+                              float time, uint32_t thread, float offset) const override;
+    bool IntersectBetweenThrough(const IntersectionRecord& start, const IntersectionRecord& target,
+                                 IntersectionArray& hits, float time, uint32_t thread, float offset) const override;
+    uint32_t IntersectSegmentThrough(const IntersectionRecord& start, const RaySegment& ray, IntersectionArray& hits,
+                                     float time, uint32_t thread, float offset) const override;
     // The general nearest-hit walk of the top level with the queries' candidate
     // acceptance, which writes into record; tmax < 0 for no bound.
     bool WalkNearest(const RaySegment& ray, IntersectionRecord& record, TraversalHit& hit, double& tmax, float time,

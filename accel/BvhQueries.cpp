@@ -1,5 +1,7 @@
 // Ray queries of the BVH Environment: occlusion, nearest hit with camera
 // clipping and the inner environment, the batches, and hit records.
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,10 @@
 #include "accel/BvhTraversal.h"
 #include "accel/CandidateHits.h"
 #include "core/foundation/String.h"
+#include "core/object/Model.h"
+#include "core/object/PositionModifier.h"
+#include "core/object/StaticDefault.h"
+#include "core/object/Surface.h"
 #include "core/foundation/Time.h"
 #include "core/runtime/MersenneTwister.h"
 #include "scene/EnvironmentServices.h"
@@ -58,10 +64,10 @@ bool WithinBounds(const Array<float>& planes, uint32_t count, uint32_t i, const 
 
 }  // namespace
 
-void BvhEnvironment::ClipCameraRay(RaySegment& ray, double& limit) const
+void BvhEnvironment::CameraClipRange(const RaySegment& ray, double& nearT, double& farT) const
 {
-    double nearT = 0.0;
-    double farT = kLargestFloat;
+    nearT = 0.0;
+    farT = kLargestFloat;
     const double* o = ray.origin;
     const double* d = ray.further;
     if (clipPlanesEnabled) {
@@ -91,6 +97,12 @@ void BvhEnvironment::ClipCameraRay(RaySegment& ray, double& limit) const
             if (farClipEnabled && farClipDistance < f * farT) farT = farClipDistance / f;
         }
     }
+}
+
+void BvhEnvironment::ClipCameraRay(RaySegment& ray, double& limit) const
+{
+    double nearT = 0.0, farT = kLargestFloat;
+    CameraClipRange(ray, nearT, farT);
     if (nearT > 0.0) {
         for (int k = 0; k < 3; ++k) ray.origin[k] += nearT * ray.further[k];
         for (int k = 0; k < 3; ++k) {
@@ -124,6 +136,14 @@ void BvhEnvironment::FillHitRecord(const TraversalHit& hit, IntersectionRecord& 
     ResolvedCandidate resolved;
     if (!ResolveCandidate(*this, candidate, resolved)) {
         record.parameters.face = 0xFFFFFFFFu;
+        return;
+    }
+    if (hit.objectIndex < 0 && topLevel.unbaked.positions == nullptr && hit.subFaceIndex == -1) {
+        TraversalHit baked = hit;
+        baked.face = resolved.face;
+        baked.objectIndex = int32_t(resolved.modelIndex);
+        baked.primitiveId = resolved.primitiveId;
+        FillBakedFaceRecord(record, gatheredModels[resolved.modelIndex], ray, baked, time);
         return;
     }
     FillCandidateRecord(record, *this, resolved, candidate, ray, time);
@@ -192,14 +212,120 @@ bool BvhEnvironment::Intersect(const RaySegment& ray, IntersectionRecord& hit, f
         inner.unbounded = 0;
     }
     if (!innerEnvironment.IntersectLeaf(-1, inner, hit, time, thread)) return any;
-    const uint32_t i = hit.objectIndex;
-    const uint32_t j = i < innerModelMap.Count() ? innerModelMap[i] : i;
-    hit.objectIndex = j;
-    hit.primitiveId = j < primitiveOffsets.Count() && primitiveOffsets[j] != 0xFFFFFFFFu
-                          ? primitiveOffsets[j] + hit.parameters.face
-                          : 0xFFFFFFFFu;
-    hit.context = &engineContext;
+    MapInnerHit(hit);
     return true;
+}
+
+void BvhEnvironment::MapInnerHit(IntersectionRecord& record) const
+{
+    const uint32_t i = record.objectIndex;
+    const uint32_t j = i < innerModelMap.Count() ? innerModelMap[i] : i;
+    record.objectIndex = j;
+    record.primitiveId = j < primitiveOffsets.Count() && primitiveOffsets[j] != 0xFFFFFFFFu
+                             ? primitiveOffsets[j] + record.parameters.face
+                             : 0xFFFFFFFFu;
+    record.context = &engineContext;
+}
+
+void BvhEnvironment::FillBakedFaceRecord(IntersectionRecord& record, const GatheredModelEntry& entry,
+                                         const RaySegment& ray, const TraversalHit& hit, float time) const
+{
+    const Model& model = OrDefault<Model>(entry.model);
+    const Surface& surface = OrDefault<Surface>(model.SurfaceSlot());
+    const Shape& shape = surface.GetShape();
+    record.media[0] = nullptr;
+    record.media[1] = nullptr;
+    record.entry = &entry;
+    record.flagWords[1] = 0;
+    record.shape = &shape;
+    record.context = &engineContext;
+    record.time = time;
+    const Frame& placement = entry.frame != nullptr ? *entry.frame : Frame::Identity;
+    Frame world = placement;
+    if (Environment::motionEnabled && model.MotionSlot()) {
+        EvaluateObjectFrame(world, placement, time, &OrDefault<PositionModifier>(model.MotionSlot()), surface);
+    }
+    record.worldFrame = world;
+    record.swappedYZ = (model.GetFlags() & Environment::kSwappedYZ) != 0 ? 1 : 0;
+    record.projections = model.GetProjections();
+
+    float g[3] = {hit.geometricNormal[0], hit.geometricNormal[1], hit.geometricNormal[2]};
+    float n[3] = {g[0], g[1], g[2]};
+    if (shape.NormalData() != nullptr && shape.NormalCount() != 0) {
+        float w[3];
+        if (hit.mode != 0) {
+            w[0] = 1.0f - hit.u - hit.v, w[1] = hit.u, w[2] = hit.v;
+        } else {
+            const float s = std::sqrt(hit.u);
+            w[0] = 1.0f - s, w[1] = s * (1.0f - hit.v), w[2] = s * hit.v;
+        }
+        uint32_t corners[3] = {3 * hit.face, 3 * hit.face + 1, 3 * hit.face + 2};
+        if (!shape.HasCornerNormals() && shape.NormalCount() == shape.VertexCount()) {
+            shape.GetFaceIndices(hit.face, corners);
+        }
+        float sum[3] = {0.0f, 0.0f, 0.0f};
+        bool valid = true;
+        for (int c = 0; c < 3; ++c) {
+            if (corners[c] >= shape.NormalCount()) {
+                valid = false;
+                break;
+            }
+            float corner[3];
+            shape.GetNormal(corners[c], corner);
+            for (int k = 0; k < 3; ++k) sum[k] += w[c] * corner[k];
+        }
+        float mapped[3] = {sum[0], sum[1], sum[2]};
+        if (world.mode != FrameMode::Identity && int32_t(world.mode) <= 1) {
+            for (int k = 0; k < 3; ++k) {
+                mapped[k] = world.axisX[k] * sum[0] + world.axisY[k] * sum[1] + world.axisZ[k] * sum[2];
+            }
+        } else if (int32_t(world.mode) > 1) {
+            const double axes[3][3] = {{world.axisX[0], world.axisX[1], world.axisX[2]},
+                                       {world.axisY[0], world.axisY[1], world.axisY[2]},
+                                       {world.axisZ[0], world.axisZ[1], world.axisZ[2]}};
+            const double in[3] = {sum[0], sum[1], sum[2]};
+            double out[3];
+            TransformNormal(out, axes, int32_t(world.mode), in);
+            for (int k = 0; k < 3; ++k) mapped[k] = float(out[k]);
+        }
+        const float length2 = mapped[0] * mapped[0] + mapped[1] * mapped[1] + mapped[2] * mapped[2];
+        // A zero sum of corner normals has no direction: the geometric
+        // normal stands in.
+        if (valid && length2 >= 1.1754943508222875e-38f) {
+            // Reciprocal square root estimate, refined by one Newton step.
+            float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(length2)));
+            r = 0.5f * r * (3.0f - length2 * r * r);
+            for (int k = 0; k < 3; ++k) n[k] = mapped[k] * r;
+            if (g[0] * n[0] + g[1] * n[1] + g[2] * n[2] < 0.0f) {
+                for (float& x : g) x = -x;
+            }
+        }
+    }
+    record.parameters = SurfaceParameters{hit.u, hit.v, hit.face, hit.mode};
+    for (int k = 0; k < 3; ++k) record.position[k] = hit.position[k];
+    record.subFaceIndex = hit.subFaceIndex;
+    record.objectIndex = uint32_t(hit.objectIndex);
+    record.primitiveId = hit.primitiveId;
+    for (int k = 0; k < 3; ++k) {
+        record.geometricNormal[k] = g[k];
+        record.baseNormal[k] = n[k];
+        record.shadingNormal[k] = n[k];
+    }
+    // Shading frame about the normal.
+    if (n[0] * n[0] > n[1] * n[1]) {
+        const float j = std::sqrt(n[0] * n[0] + n[2] * n[2]);
+        record.tangent[0] = -n[2] / j, record.tangent[1] = 0.0f, record.tangent[2] = n[0] / j;
+        record.bitangent[0] = n[0] * n[1] / j, record.bitangent[1] = -j, record.bitangent[2] = n[1] * n[2] / j;
+    } else {
+        const float j = std::sqrt(n[1] * n[1] + n[2] * n[2]);
+        record.tangent[0] = 0.0f, record.tangent[1] = n[2] / j, record.tangent[2] = -n[1] / j;
+        record.bitangent[0] = -j, record.bitangent[1] = n[0] * n[1] / j, record.bitangent[2] = n[0] * n[2] / j;
+    }
+    record.frameSet = 1;
+    record.sampleWord = 0;
+    record.frontSide = float(ray.further[0]) * g[0] + float(ray.further[1]) * g[1] + float(ray.further[2]) * g[2] <= 0.0f
+                           ? 1
+                           : 0;
 }
 
 bool BvhEnvironment::WalkNearest(const RaySegment& ray, IntersectionRecord& record, TraversalHit& hit, double& tmax,

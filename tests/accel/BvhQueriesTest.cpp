@@ -229,3 +229,123 @@ TEST(BvhQueries, BenchmarkTracesAndReports)
 
 }  // namespace
 }  // namespace mireo
+
+namespace mireo {
+namespace {
+
+// One baked triangle (0,0,0) (1,0,0) (0,1,0) whose vertex normals lean
+// apart; with flipped set they all point down, against the face normal.
+struct SmoothTriangleScene {
+    BvhEnvironment environment;
+    ObjectRef model;
+    float normals[3][3];
+
+    explicit SmoothTriangleScene(bool flipped)
+    {
+        const float s = std::sqrt(0.5f);
+        const float lean[3][3] = {{0, 0, 1}, {s, 0, s}, {0, -s, s}};
+        auto* mesh = NewMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0u, 1u, 2u});
+        for (int c = 0; c < 3; ++c) {
+            for (int k = 0; k < 3; ++k) normals[c][k] = flipped ? (k == 2 ? -1.0f : 0.0f) : lean[c][k];
+            mesh->normalList.Append(Point3D{normals[c][0], normals[c][1], normals[c][2]});
+        }
+        model = NewModel(mesh);
+        ObjectRefArray models;
+        models.Append(model);
+        EXPECT_TRUE(environment.Build(models, nullptr, true, 1, true, false, 0xFFFFFFFFu));
+        environment.faceOrigins.Append(FaceOrigin{0, 0});
+        environment.topLevel.inner = Ref<Shape>(&OrDefault<Surface>(AsModel(model).SurfaceSlot()).GetShape());
+        EXPECT_TRUE(BuildLevel(environment.topLevel, true, 1, nullptr));
+    }
+
+    void Expected(const float w[3], float out[3]) const
+    {
+        double sum[3] = {0, 0, 0}, length = 0.0;
+        for (int c = 0; c < 3; ++c) {
+            for (int k = 0; k < 3; ++k) sum[k] += w[c] * normals[c][k];
+        }
+        for (double x : sum) length += x * x;
+        for (int k = 0; k < 3; ++k) out[k] = float(sum[k] / std::sqrt(length));
+    }
+};
+
+void ExpectShadingFrame(const IntersectionRecord& record, const float normal[3])
+{
+    auto dot = [](const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(record.shadingNormal[k], normal[k], 1e-6f);
+        EXPECT_NEAR(record.baseNormal[k], normal[k], 1e-6f);
+    }
+    EXPECT_NEAR(dot(record.tangent, record.tangent), 1.0f, 1e-5f);
+    EXPECT_NEAR(dot(record.bitangent, record.bitangent), 1.0f, 1e-5f);
+    EXPECT_NEAR(dot(record.tangent, record.shadingNormal), 0.0f, 1e-6f);
+    EXPECT_NEAR(dot(record.bitangent, record.shadingNormal), 0.0f, 1e-6f);
+    EXPECT_NEAR(dot(record.tangent, record.bitangent), 0.0f, 1e-6f);
+    // Right-handed: bitangent = normal x tangent.
+    const float* n = record.shadingNormal;
+    const float* t = record.tangent;
+    const float cross[3] = {n[1] * t[2] - n[2] * t[1], n[2] * t[0] - n[0] * t[2], n[0] * t[1] - n[1] * t[0]};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(record.bitangent[k], cross[k], 1e-6f);
+}
+
+TEST(BvhQueries, BakedFaceRecordsInterpolateTheVertexNormals)
+{
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain scene" : "accept operation");
+        SmoothTriangleScene scene(false);
+        BvhEnvironment& environment = scene.environment;
+        environment.plainScene = plain;
+        IntersectionRecord record;
+        // Not part of what the baked shortcut writes (the accept operation
+        // uses the record as its scratch while walking).
+        record.sampleTag = 77;
+        ASSERT_TRUE(environment.Intersect(Ray(0.2, 0.3, 1.0, 0, 0, -1, true), record, 0.5f, 0, 0));
+        EXPECT_EQ(record.parameters.face, 0u);
+        EXPECT_NEAR(record.parameters.u, 0.2f, 1e-6f);
+        EXPECT_NEAR(record.parameters.v, 0.3f, 1e-6f);
+        EXPECT_EQ(record.primitiveId, 0u);
+        EXPECT_EQ(record.objectIndex, 0u);
+        EXPECT_EQ(record.entry, &environment.GetGatheredModels()[0]);
+        EXPECT_EQ(record.shape, &OrDefault<Surface>(AsModel(scene.model).SurfaceSlot()).GetShape());
+        EXPECT_EQ(record.context, &environment.engineContext);
+        EXPECT_EQ(record.time, 0.5f);
+        if (plain) {
+            EXPECT_EQ(record.sampleTag, 77u);
+        }
+        EXPECT_EQ(record.frontSide, 1);
+        EXPECT_NEAR(record.geometricNormal[2], 1.0f, 1e-6f);
+        const float w[3] = {0.5f, 0.2f, 0.3f};
+        float expected[3];
+        scene.Expected(w, expected);
+        ExpectShadingFrame(record, expected);
+
+        // From below: the back side; the geometric normal still agrees with
+        // the shading normal.
+        ASSERT_TRUE(environment.Intersect(Ray(0.2, 0.3, -1.0, 0, 0, 1, true), record, 0.0f, 0, 0));
+        EXPECT_EQ(record.frontSide, 0);
+        EXPECT_NEAR(record.geometricNormal[2], 1.0f, 1e-6f);
+    }
+
+    // Parameter mode 0: weights (1 - sqrt(u), sqrt(u)(1 - v), sqrt(u) v).
+    SmoothTriangleScene scene(false);
+    TraversalHit hit;
+    hit.u = 0.25f, hit.v = 0.5f, hit.face = 0, hit.mode = 0, hit.objectIndex = 0, hit.primitiveId = 0;
+    hit.geometricNormal[2] = 1.0f;
+    IntersectionRecord record;
+    scene.environment.FillBakedFaceRecord(record, scene.environment.GetGatheredModels()[0],
+                                          Ray(0, 0, 1, 0, 0, -1, true), hit, 0.0f);
+    const float w[3] = {0.5f, 0.25f, 0.25f};
+    float expected[3];
+    scene.Expected(w, expected);
+    ExpectShadingFrame(record, expected);
+
+    // Vertex normals against the face: the geometric normal turns to them.
+    SmoothTriangleScene flipped(true);
+    ASSERT_TRUE(flipped.environment.Intersect(Ray(0.2, 0.3, 1.0, 0, 0, -1, true), record, 0.0f, 0, 0));
+    EXPECT_NEAR(record.geometricNormal[2], -1.0f, 1e-6f);
+    EXPECT_NEAR(record.shadingNormal[2], -1.0f, 1e-6f);
+    EXPECT_EQ(record.frontSide, 0);
+}
+
+}  // namespace
+}  // namespace mireo
