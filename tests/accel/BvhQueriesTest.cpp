@@ -253,6 +253,7 @@ struct SmoothTriangleScene {
         ObjectRefArray models;
         models.Append(model);
         EXPECT_TRUE(environment.Build(models, nullptr, true, 1, true, false, 0xFFFFFFFFu));
+        environment.faceOrigins.Destroy();  // numbered by hand below
         environment.faceOrigins.Append(FaceOrigin{0, 0});
         environment.topLevel.inner = Ref<Shape>(&OrDefault<Surface>(AsModel(model).SurfaceSlot()).GetShape());
         EXPECT_TRUE(BuildLevel(environment.topLevel, true, 1, nullptr));

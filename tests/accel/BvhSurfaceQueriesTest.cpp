@@ -115,19 +115,15 @@ struct MeshScene {
         }
         EXPECT_TRUE(environment.Build(models, nullptr, true, 1, true, false, 0xFFFFFFFFu));
         const uint32_t faces = uint32_t(points.size() / 9);
+        environment.faceOrigins.Destroy();  // numbered by hand below
         for (uint32_t f = 0; f < faces; ++f) environment.faceOrigins.Append(FaceOrigin{0, f});
         environment.topLevel.inner = Ref<Shape>(&OrDefault<Surface>(AsModel(mesh).SurfaceSlot()).GetShape());
         EXPECT_TRUE(BuildLevel(environment.topLevel, bake, 1, nullptr));
         environment.plainScene = plain;
         environment.primitiveIdCount = faces;
         environment.mergedFaceCount = faces;
-        if (withSphere) {
-            environment.innerEnvironment.AddGatheredModel(environment.GetGatheredModels()[1]);
-            environment.innerModelMap.Append(1u);
-            environment.primitiveOffsets.Destroy();
-            environment.primitiveOffsets.Append(0u);
-            environment.primitiveOffsets.Append(faces);
-        }
+        // The build hands the sphere to the inner environment.
+        EXPECT_EQ(environment.innerEnvironment.GetGatheredModels().Count(), withSphere ? 1u : 0u);
     }
 };
 
