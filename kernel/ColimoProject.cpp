@@ -247,7 +247,7 @@ bool Kernel::ExportColimo(const String& path, Film& film, bool fullResolution, b
         focus = focus > 0.0f ? (focus < 1.0f ? focus : 1.0f) : 0.0f;
         out << "\t\t<realcamera>\n";
         out << "\t\t\t<dof focus=" << Quoted(focus) << " fstop=" << Quoted(display.fNumber)
-            << " length=" << Quoted(1000.0f * display.lensValues[2]) << " scenesize=" << Quoted(display.maxZ)
+            << " length=" << Quoted(1000.0f * display.focalLength) << " scenesize=" << Quoted(display.maxZ)
             << ">Depth.exr</dof>\n";
         out << "\t\t</realcamera>\n";
     }

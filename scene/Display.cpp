@@ -10,6 +10,9 @@
 #include "core/object/Film.h"
 #include "scene/ImageObject.h"
 #include "core/object/ToneMappingFilter.h"
+#include "core/object/Camera.h"
+#include "core/object/PositionModifier.h"
+#include "core/object/ValueModifier.h"
 
 namespace mireo {
 
@@ -23,9 +26,9 @@ constexpr uint32_t kSettingCount = 10;
 
 void GetSettings(const Display& display, float out[kSettingCount])
 {
-    const float values[kSettingCount] = {display.iso,           display.minZ,          display.maxZ,
-                                         display.fNumber,       display.shutterSpeed,  display.focusDistance,
-                                         display.lensValues[0], display.lensValues[1], display.lensValues[2],
+    const float values[kSettingCount] = {display.iso,          display.minZ,          display.maxZ,
+                                         display.fNumber,      display.shutterSpeed,  display.focusDistance,
+                                         display.filmWidth,    display.filmHeight,    display.focalLength,
                                          display.gamma};
     for (uint32_t i = 0; i < kSettingCount; ++i) {
         out[i] = values[i];
@@ -34,9 +37,9 @@ void GetSettings(const Display& display, float out[kSettingCount])
 
 void SetSettings(Display& display, const float in[kSettingCount])
 {
-    float* targets[kSettingCount] = {&display.iso,           &display.minZ,          &display.maxZ,
-                                     &display.fNumber,       &display.shutterSpeed,  &display.focusDistance,
-                                     &display.lensValues[0], &display.lensValues[1], &display.lensValues[2],
+    float* targets[kSettingCount] = {&display.iso,          &display.minZ,         &display.maxZ,
+                                     &display.fNumber,      &display.shutterSpeed, &display.focusDistance,
+                                     &display.filmWidth,    &display.filmHeight,   &display.focalLength,
                                      &display.gamma};
     for (uint32_t i = 0; i < kSettingCount; ++i) {
         *targets[i] = in[i];
@@ -154,16 +157,57 @@ uint8_t ToByte(float v)
 
 }  // namespace
 
+Display::Display()
+{
+    lock.Init();
+    Reset();
+}
+
 void Display::Reset()
 {
+    image.pixels.Destroy();
+    image.rows = image.columns = image.rowPadding = 0;
+    filterKind = 1;
+    balance = false;
+    vignetting = false;
+    burn = true;
+    chroma = false;
+    contrast = false;
+    bloom = false;
+    glare = true;
+    dither = true;
+    enableCrf = false;
+    finalImage = true;
+    flipRows = false;
+    fastGamma = false;
+    falseColour = false;
+    sharpness = 0.5f;
+    burnWeight = 0.1f;
+    chromaWeight = 0.2f;
+    contrastWeight = 0.2f;
+    vignettingWeight = 0.2f;
+    bloomWeight = 0.2f;
+    bloomRadius = 0.04f;
+    glareBlades = 6;
+    temperature = 6500.0f;
+    gamma = 2.2f;
+    brightness = 1.0f;
     iso = 100.0f;
     minZ = 0.0f;
     maxZ = 10.0f;
+    minIlLum = 0.0f;
+    maxIlLum = 15000.0f;
+    reduction = 0;
+    crfFile = String();
+    for (Array<float>& curve : responseCurves) {
+        curve.Destroy();
+    }
     fNumber = 5.6f;
     shutterSpeed = 250.0f;
     focusDistance = 1.0f;
-    lensValues[0] = lensValues[1] = lensValues[2] = 0.05f;
-    gamma = 2.2f;
+    filmWidth = 0.025f;
+    filmHeight = 0.025f;
+    focalLength = 0.025f;
 }
 
 void Display::CopyFrom(const Display& source)
@@ -171,9 +215,60 @@ void Display::CopyFrom(const Display& source)
     if (this == &source) {
         return;
     }
-    float settings[kSettingCount];
-    GetSettings(source, settings);
-    SetSettings(*this, settings);
+    filterKind = source.filterKind;
+    balance = source.balance;
+    vignetting = source.vignetting;
+    burn = source.burn;
+    chroma = source.chroma;
+    contrast = source.contrast;
+    bloom = source.bloom;
+    glare = source.glare;
+    dither = source.dither;
+    enableCrf = source.enableCrf;
+    finalImage = source.finalImage;
+    flipRows = source.flipRows;
+    fastGamma = source.fastGamma;
+    falseColour = source.falseColour;
+    sharpness = source.sharpness;
+    burnWeight = source.burnWeight;
+    chromaWeight = source.chromaWeight;
+    contrastWeight = source.contrastWeight;
+    vignettingWeight = source.vignettingWeight;
+    bloomWeight = source.bloomWeight;
+    bloomRadius = source.bloomRadius;
+    glareBlades = source.glareBlades;
+    temperature = source.temperature;
+    gamma = source.gamma;
+    brightness = source.brightness;
+    iso = source.iso;
+    minZ = source.minZ;
+    maxZ = source.maxZ;
+    minIlLum = source.minIlLum;
+    maxIlLum = source.maxIlLum;
+    reduction = source.reduction;
+    crfFile = source.crfFile;
+    for (int i = 0; i < 3; ++i) {
+        responseCurves[i].CopyLiveFrom(source.responseCurves[i]);
+    }
+    fNumber = source.fNumber;
+    shutterSpeed = source.shutterSpeed;
+    focusDistance = source.focusDistance;
+    filmWidth = source.filmWidth;
+    filmHeight = source.filmHeight;
+    focalLength = source.focalLength;
+}
+
+void Display::CopyBlendingFrom(const Display& source)
+{
+    if (this == &source) {
+        return;
+    }
+    totalFrames = source.totalFrames;
+    startFrame = source.startFrame;
+    endFrame = source.endFrame;
+    currentFrame = source.currentFrame;
+    frameWeights = source.frameWeights;
+    rois.CopyLiveFrom(source.rois);
 }
 
 void Display::Clone(ObjectRef& out) const
@@ -184,24 +279,58 @@ void Display::Clone(ObjectRef& out) const
         return;
     }
     copy->CopyFrom(*this);
-    copy->frames = frames;
+    copy->CopyBlendingFrom(*this);
     out.ResetNew(copy);
 }
 
 uint32_t Display::CopyParametersFrom(Object& source, ObjectStack* stack)
 {
-    const auto* display = dynamic_cast<const Display*>(&source);
+    auto* display = dynamic_cast<const Display*>(&source);
     if (display == nullptr) {
         return Object::CopyParametersFrom(source, stack);
     }
     CopyFrom(*display);
-    return kSettingCount;
+    CopyBlendingFrom(*display);
+    return 1;
 }
 
-float Display::GetExposureScale() const
+void Display::UpdateFromCamera(const ObjectRef* cameraSlot, float time)
 {
-    const float denominator = shutterSpeed * fNumber * fNumber;
-    return denominator > 0.0f ? 683.0f / GetLuminousEfficacy() * iso / denominator : 0.0f;
+    const Object* object = cameraSlot != nullptr && *cameraSlot ? cameraSlot->Get() : nullptr;
+    if (object == nullptr || object->GetKind() != KindCamera) {
+        focusDistance = SharedDefaultCamera().FocusDistance();
+        return;
+    }
+    const Camera& camera = static_cast<const Camera&>(*object);
+    float width = 0.0f;
+    float height = 0.0f;
+    float focal = 0.0f;
+    if (camera.GetFilmSize(width, height, focal)) {
+        filmWidth = width;
+        filmHeight = height;
+        focalLength = focal;
+    }
+    float distance = camera.FocusDistance();
+    const ObjectRef& focusModifier = camera.FocusDistanceModifierSlot();
+    const ObjectRef& target = camera.TargetMotionSlot();
+    if (focusModifier && focusModifier->GetKind() == KindValueModifier) {
+        distance = static_cast<const ValueModifier&>(*focusModifier).ModifyValue(time, distance);
+    } else if (target && target->GetKind() == KindPositionModifier) {
+        float targetPosition[3] = {0.0f, 0.0f, 0.0f};
+        static_cast<const PositionModifier&>(*target).PositionAtTime(targetPosition, time);
+        float local[3] = {0.0f, 0.0f, 0.0f};
+        const ObjectRef& motion = camera.MotionSlot();
+        if (motion && motion->GetKind() == KindPositionModifier) {
+            static_cast<const PositionModifier&>(*motion).PositionAtTime(local, time);
+        }
+        float position[3];
+        camera.GetFrame().TransformPoint(position, local);
+        const float dx = targetPosition[0] - position[0];
+        const float dy = targetPosition[1] - position[1];
+        const float dz = targetPosition[2] - position[2];
+        distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+    focusDistance = distance;
 }
 
 bool Display::LoadFilm(Film& film, const String& path, FilmHeader* header)
@@ -268,7 +397,7 @@ bool Display::SaveFilm(const Film& film, const String& path, bool withoutDisplay
     return written;
 }
 
-bool Display::ProcessFilm(const Film& film, ImageObject& image, uint32_t selection, const float weights[3])
+bool Display::ProcessFilm(const Film& film, ImageObject& image, uint32_t selection, const float weights[3]) const
 {
     const FilmChannel* channel = film.GetChannel(selection);
     if (channel == nullptr) {

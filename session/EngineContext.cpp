@@ -309,17 +309,12 @@ void EngineContext::EnsureDisplay()
     if ((*displaySlot)->GetKind() != KindDisplay) {
         return;
     }
-    Display& display = static_cast<Display&>(**displaySlot);
-    const Object* cameraObject = cameraSlot != nullptr && *cameraSlot ? cameraSlot->Get() : &SharedDefaultCamera();
-    if (cameraObject->GetKind() != KindCamera) {
-        return;
+    // The scene's current time (the job's scene, else the kernel's).
+    float time = 0.0f;
+    if (sceneSlot != nullptr && *sceneSlot && (*sceneSlot)->GetKind() == KindScene) {
+        time = static_cast<const Scene&>(**sceneSlot).time;
     }
-    const Camera& camera = static_cast<const Camera&>(*cameraObject);
-    const float shutter = camera.ShutterTime();
-    display.shutterSpeed = shutter > 0.0f ? 1.0f / shutter : 250.0f;
-    const float fNumber = camera.FNumber();
-    display.fNumber = fNumber != 0.0f ? fNumber : 5.6f;
-    display.focusDistance = camera.FocusDistance();
+    static_cast<Display&>(**displaySlot).UpdateFromCamera(cameraSlot, time);
 }
 
 void EngineContext::RefreshSceneFrame()

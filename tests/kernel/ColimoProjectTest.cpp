@@ -151,7 +151,7 @@ TEST_F(ColimoProjectTest, LayersPairsLightsAndDepth)
 
     const std::string project = Read("shot.clm");
     EXPECT_NE(project.find("\t\t<supersampling x=\"2\" y=\"3\"></supersampling>\n"), std::string::npos);
-    EXPECT_NE(project.find("\t\t<realcamera>\n\t\t\t<dof focus=\"0.1\" fstop=\"5.6\" length=\"50\" "
+    EXPECT_NE(project.find("\t\t<realcamera>\n\t\t\t<dof focus=\"0.1\" fstop=\"5.6\" length=\"25\" "
                            "scenesize=\"10\">Depth.exr</dof>\n\t\t</realcamera>\n"),
               std::string::npos);
     EXPECT_NE(project.find("\t<ColimoElement name=\"Key: light\" id=\"0\" class=\"4\">\n"

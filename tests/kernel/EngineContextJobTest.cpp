@@ -218,7 +218,7 @@ TEST_F(EngineContextJobTest, ProjectionsNeedACameraThatProjects)
     EXPECT_FLOAT_EQ(out[0], expected[0]);
 }
 
-TEST_F(EngineContextJobTest, TheDisplayTakesTheCamerasExposure)
+TEST_F(EngineContextJobTest, TheDisplayTakesTheCamerasFilmAndFocusButNotItsExposure)
 {
     EngineContext context(kernel_);
     Scene& scene = static_cast<Scene&>(kernel_->EnsureCurrentScene());
@@ -226,11 +226,17 @@ TEST_F(EngineContextJobTest, TheDisplayTakesTheCamerasExposure)
     scene.activeCamera.InitNew(new StandardCamera());
     Camera& camera = static_cast<Camera&>(*scene.activeCamera);
     camera.SetShutterTime(0.01f);
+    camera.SetFilmSize(0.036f, 0.024f, 0.05f);
+    camera.SetFocusDistance(3.0f);
     context.EnsureDisplay();
     ASSERT_TRUE(scene.display);
     const Display& display = static_cast<const Display&>(*scene.display);
-    EXPECT_FLOAT_EQ(display.shutterSpeed, 100.0f);
-    EXPECT_FLOAT_EQ(display.fNumber, camera.FNumber() != 0.0f ? camera.FNumber() : 5.6f);
+    EXPECT_FLOAT_EQ(display.shutterSpeed, 250.0f);
+    EXPECT_FLOAT_EQ(display.fNumber, 5.6f);
+    EXPECT_FLOAT_EQ(display.filmWidth, 0.036f);
+    EXPECT_FLOAT_EQ(display.filmHeight, 0.024f);
+    EXPECT_FLOAT_EQ(display.focalLength, 0.05f);
+    EXPECT_FLOAT_EQ(display.focusDistance, 3.0f);
 
     // A job without a camera uses the default base camera's answers.
     EngineContext jobContext;
