@@ -41,7 +41,9 @@
 #include "scene/RenderSettings.h"
 #include "shading/BasicMaterial.h"
 #include "shading/BitmapTexture.h"
+#include "shading/CheckerTexture.h"
 #include "shading/ConstantTexture.h"
+#include "shading/GradientTexture.h"
 #include "shading/GlossyCoatingMaterial.h"
 #include "shading/GlossyMaterial.h"
 #include "shading/MaterialLibrarian.h"
@@ -98,8 +100,10 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     // Textures:
     MIREO_BUILTIN_MODULE(ConstantTexture, KindTexture, "Constant Texture", "$Revision: 116 $", false),
     MIREO_BUILTIN_MODULE(BitmapTexture, KindTexture, "Bitmap Texture", "$Revision: 1340 $", false),
-    // "Constant Spectrum Texture" 223, "Black Body Texture" 223, "Checker Texture" 1326, "Ramp Texture" 756,
-    // "Fresnel Ramp Texture" 1641 (O), "Gradient Texture" 1326 (O), "Fresnel Conductor Texture" 88 (O),
+    MIREO_BUILTIN_MODULE(CheckerTexture, KindTexture, CheckerTexture::kClassName, CheckerTexture::kRevision, false),
+    MIREO_BUILTIN_MODULE(GradientTexture, KindTexture, GradientTexture::kClassName, GradientTexture::kRevision, true),
+    // "Constant Spectrum Texture" 223, "Black Body Texture" 223, "Ramp Texture" 756,
+    // "Fresnel Ramp Texture" 1641 (O), "Fresnel Conductor Texture" 88 (O),
     // "Perlin Noise Texture" 1326, "Windy Texture" 1326, "Marble Texture" 1326, "Voronoi Texture" 1326, "Wood Texture" 1326,
     // "Wireframe Texture" 756, "Concentric Texture" 316, "Curl Texture" 316, "Tile Texture" 1340,
     // "Weighted Texture" 948, "Combined Texture" 948, "Synthesis Texture" 948.

@@ -8,6 +8,28 @@ namespace mireo {
 
 namespace {
 
+// Applies a model projection entry: its frame (when it has one), then its
+// own transform.
+void ApplyProjection(const TextureProjection& entry, float point[3])
+{
+    if (entry.projectionFrame.mode != FrameMode::Identity) {
+        const double world[3] = {point[0], point[1], point[2]};
+        double local[3];
+        entry.projectionFrame.ToLocal(local, world);
+        point[0] = float(local[0]);
+        point[1] = float(local[1]);
+        point[2] = float(local[2]);
+    }
+    TextureCoordinates::ApplyTransform(entry, point);
+}
+
+void ApplyProjectionIndex(const TextureProjectionArray* projections, int32_t index, float point[3])
+{
+    if (projections != nullptr && uint32_t(index) < projections->Count()) {
+        ApplyProjection((*projections)[uint32_t(index)], point);
+    }
+}
+
 // Differences of three samples: (f1 - f0, f2 - f0).
 template <class Evaluate>
 void Differences(float out[2], Evaluate evaluate, const float p0[3], const float t[3], const float b[3], float d)
@@ -20,6 +42,39 @@ void Differences(float out[2], Evaluate evaluate, const float p0[3], const float
 }
 
 }  // namespace
+
+void ProceduralEvaluator::PointAt(float out[3], const ShadingPoint& point, uint32_t code) const
+{
+    if (space == TextureCoordinates::UV) {
+        float uv[2];
+        point.GetTextureUV(uv, coordinates, code, nullptr);
+        out[0] = uv[0];
+        out[1] = uv[1];
+        out[2] = coordinates.offset[2];
+        return;
+    }
+    if (space == TextureCoordinates::Local) {
+        point.GetLocalPoint(out);
+    } else {
+        out[0] = float(point.position[0]);
+        out[1] = float(point.position[1]);
+        out[2] = float(point.position[2]);
+    }
+    TextureCoordinates::ApplyTransform(coordinates, out);
+    ApplyProjectionIndex(point.projections, coordinates.projectionIndex, out);
+}
+
+void ProceduralEvaluator::PointAtCoordinates(float out[3], float u, float v, float w,
+                                                  const TextureProjectionArray* projections) const
+{
+    out[0] = u;
+    out[1] = v;
+    out[2] = w;
+    if (space != TextureCoordinates::UV) {
+        TextureCoordinates::ApplyTransform(coordinates, out);
+    }
+    ApplyProjectionIndex(projections, coordinates.projectionIndex, out);
+}
 
 float ProceduralEvaluator::ScaleLength(const TextureProjectionArray* projections) const
 {

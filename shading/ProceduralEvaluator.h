@@ -33,6 +33,15 @@ public:
     // per unit answer more.
     virtual float GetBumpStepDivisor() const { return 1.0f; }
 
+    // The texture-space point of a shading point: (u, v, Offset Z) in the
+    // "UV" space, else the hit (object-space in "Local") through the
+    // record's transform and then the hit model's projection at the record's
+    // index.
+    void PointAt(float out[3], const ShadingPoint& point, uint32_t code) const;
+    // The point of given coordinates: the record's transform unless in the
+    // "UV" space, then the given list's projection at the record's index.
+    void PointAtCoordinates(float out[3], float u, float v, float w, const TextureProjectionArray* projections) const;
+
     // The length of the record's scale, times the scale of the model's
     // projection at its index when present.
     float ScaleLength(const TextureProjectionArray* projections) const;

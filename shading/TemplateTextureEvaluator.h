@@ -46,10 +46,6 @@ public:
     void EvaluateVector(float out[3], const float direction[3], const ShadingPoint& point,
                         uint32_t code) const override;
 
-    // The texture-space point of a shading point, and of given coordinates.
-    void PointAt(float out[3], const ShadingPoint& point, uint32_t code) const;
-    void PointAtCoordinates(float out[3], float u, float v, float w, const TextureProjectionArray* projections) const;
-
     // The plug-in's template, or the host's default when there is no handle.
     const TextureTemplate& GetTemplate() const;
     static const TextureTemplate& DefaultTemplate();
