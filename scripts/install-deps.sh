@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libembree-dev
   libwxgtk3.2-dev libfreeimage-dev libopenexr-dev libimath-dev
   zlib1g-dev libzip-dev lib3ds-dev
   libgl-dev libglu1-mesa-dev xvfb xauth libspnav-dev
