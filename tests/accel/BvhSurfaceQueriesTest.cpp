@@ -318,6 +318,80 @@ TEST(BvhSurfaceQueries, ThroughQueriesCollectPassThroughSurfaces)
     }
 }
 
+TEST(BvhSurfaceQueries, LightConnectionsToTheCameraAreClipped)
+{
+    // Pass-through quads at z = 1 and 2; the connection runs from z = 0 to
+    // z = 3 along the view direction (f = 3 per unit of the segment).
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        bool nearClip, farClip, plane;
+        bool blocked;
+        uint32_t records;
+    };
+    const Case cases[] = {
+        {"no clipping", 1, false, false, false, false, 2},
+        {"near clipping drops the quad before 1.5", 1, true, false, false, false, 1},
+        {"other ray kinds are not clipped", 0, true, true, true, false, 2},
+        {"beyond the far distance: blocked", 1, false, true, false, true, 0},
+        {"a clipping plane that leaves nothing: blocked", 1, false, false, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeshScene scene(TwoQuads(), true, false);
+        SetFlag(scene.mesh, Environment::kPassThrough, true);
+        BvhEnvironment& environment = scene.environment;
+        environment.viewDirection[0] = 0.0, environment.viewDirection[1] = 0.0, environment.viewDirection[2] = 1.0;
+        environment.nearClipEnabled = c.nearClip;
+        environment.nearClipDistance = 1.5;
+        environment.farClipEnabled = c.farClip;
+        environment.farClipDistance = 2.5;
+        environment.clipPlanesEnabled = c.plane;
+        environment.clipPlaneCount = c.plane ? 1 : 0;
+        environment.clipPlanes.Destroy();
+        for (const float value : {0.0f, 0.0f, -1.0f, 10.0f}) environment.clipPlanes.Append(value);  // z < 10 cut
+        IntersectionRecord eye = SurfacePoint(0.3, 0.6, 0.0, 0, 0, 1, 0xFFFFFFFFu);
+        eye.flagWords[0] = c.kind;
+        const IntersectionRecord light = SurfacePoint(0.3, 0.6, 3.0, 0, 0, 1, 0xFFFFFFFFu);
+        IntersectionArray hits;
+        EXPECT_EQ(environment.IntersectBetweenThrough(eye, light, hits, 0.0f, 0, 0.0f), c.blocked);
+        ASSERT_EQ(hits.Count(), c.records);
+        if (c.records == 1) {
+            EXPECT_NEAR(hits[0].position[2], 2.0, 1e-9);
+        }
+    }
+}
+
+TEST(BvhSurfaceQueries, SmoothedOriginsSkipTheFarSideOfTheirOwnModel)
+{
+    // Face 0 in z = 0 (normal +z) and, 0.01 below, face 1 facing down; with
+    // tilt, face 0's vertex normals lean towards +x, so a ray leaving
+    // towards +x and slightly down leaves the shading side but enters the
+    // geometric back side: face 1, close by, is the far side of the same
+    // smooth surface and is skipped.
+    for (const bool tilt : {true, false}) {
+        SCOPED_TRACE(tilt ? "shading normal leaning" : "shading normal = face normal");
+        auto* mesh = NewMesh({{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}, {-1, -1, -0.01f}, {0, 1, -0.01f}, {1, -1, -0.01f}},
+                             {0u, 1u, 2u, 3u, 4u, 5u});
+        for (int v = 0; v < 6; ++v) {
+            mesh->normalList.Append(v < 3 ? (tilt ? Point3D{0.6f, 0, 0.8f} : Point3D{0, 0, 1}) : Point3D{0, 0, -1});
+        }
+        MeshScene scene(mesh, true, false);
+        BvhEnvironment& environment = scene.environment;
+        IntersectionRecord origin;
+        ASSERT_TRUE(environment.Intersect(Ray(0, -0.3, 1, 0, 0, -1, true), origin, 0.0f, 0, 0));
+        ASSERT_EQ(origin.primitiveId, 0u);
+        IntersectionArray hits;
+        const bool blocked =
+            environment.IntersectFromThrough(origin, Ray(0, -0.3, 0, 1, 0, -0.2, true), hits, 0.0f, 0, 0.0f);
+        EXPECT_EQ(blocked, !tilt);
+        EXPECT_EQ(hits.Count(), tilt ? 0u : 1u);
+        if (!tilt && hits.Count() == 1) {
+            EXPECT_EQ(hits[0].primitiveId, 1u);
+        }
+    }
+}
+
 TEST(BvhSurfaceQueries, InnerEnvironmentHitsAreRenumbered)
 {
     // The quads in the levels; a sphere of radius 0.5 about (0.5, 0.5, 5) in
