@@ -61,7 +61,7 @@ struct RayState {
     uint8_t allowAbsorption = 1;
     // Which side of the surface the path is on: wo lies outside the material
     // when (wo[2] < 0) differs from it.
-    uint8_t sideFlag = 0;
+    uint8_t sideFlag = 1;
     // The ray's wavelength (nm) and, for a wavelength-dependent refraction,
     // the one band to fill (-1: all bands).
     float wavelength = 589.3f;
