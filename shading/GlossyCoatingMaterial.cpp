@@ -10,6 +10,7 @@
 #include "core/object/Variant.h"
 #include "shading/CoatLinks.h"
 #include "shading/ConstantTexture.h"
+#include "shading/GlossyLobeTerms.h"
 #include "shading/LinkerCommands.h"
 #include "shading/MaterialLinkOperations.h"
 #include "shading/MeasuredOpticalData.h"
@@ -328,7 +329,7 @@ bool GlossyCoatingMaterial::SetParameter(const String& name, const Variant& valu
         if (value.IsConst()) {
             if (list != &reflectanceCurve) reflectanceCurve = *list;
         } else {
-            reflectanceCurve.SwapStorage(*list);
+            glossy::ExchangeCurves(reflectanceCurve, *list);
         }
     } else if (name == "Reflectance Curve (f)") {
         if (value.GetListType() != kFloatList || value.payload.pointer == nullptr) return false;
@@ -340,7 +341,7 @@ bool GlossyCoatingMaterial::SetParameter(const String& name, const Variant& valu
             const float v = (*list)[i];
             curve[i] = v >= 1.0f ? 65535 : (v > 0.0f ? uint16_t(v * 65535.0f + 0.5f) : 0);
         }
-        reflectanceCurve.SwapStorage(curve);
+        glossy::ExchangeCurves(reflectanceCurve, curve);
     } else {
         return false;
     }

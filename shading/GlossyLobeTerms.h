@@ -94,6 +94,17 @@ inline float GrazingWeight(float c, bool customCurve, const Array<uint16_t>& cur
     return float(curve[n - 1]) * 1.5259022e-05f;
 }
 
+// Exchanges two reflectance curves with their counts (a hand-over of a
+// caller's curve).
+inline void ExchangeCurves(Array<uint16_t>& a, Array<uint16_t>& b)
+{
+    const uint32_t countA = a.Count();
+    const uint32_t countB = b.Count();
+    a.SwapStorage(b);
+    a.SetCount(countB);
+    b.SetCount(countA);
+}
+
 // An anisotropic Phong lobe: exponents along the texture's u and v axes
 // (nu, nv), their normalisations and the rotation (degrees) of the axes.
 struct PhongLobe {

@@ -12,6 +12,7 @@
 #include "core/runtime/KernelSettings.h"
 #include "shading/ConstantEvaluator.h"
 #include "shading/ConstantTexture.h"
+#include "shading/GlossyLobeTerms.h"
 #include "shading/LinkerCommands.h"
 #include "shading/MaterialLinkOperations.h"
 #include "shading/MediumDescription.h"
@@ -435,7 +436,7 @@ bool GlossyMaterial::SetParameter(const String& name, const Variant& value, Obje
         if (value.IsConst()) {
             if (list != &reflectanceCurve) reflectanceCurve = *list;
         } else {
-            reflectanceCurve.SwapStorage(*list);
+            glossy::ExchangeCurves(reflectanceCurve, *list);
         }
     } else if (name == "Reflectance Curve (f)") {
         if (value.GetListType() != kFloatList || value.payload.pointer == nullptr) return false;
@@ -447,7 +448,7 @@ bool GlossyMaterial::SetParameter(const String& name, const Variant& value, Obje
             const float v = (*list)[i];
             curve[i] = v >= 1.0f ? 65535 : (v > 0.0f ? uint16_t(v * 65535.0f + 0.5f) : 0);
         }
-        reflectanceCurve.SwapStorage(curve);
+        glossy::ExchangeCurves(reflectanceCurve, curve);
     } else {
         return false;
     }
