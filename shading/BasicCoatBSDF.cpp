@@ -606,6 +606,7 @@ bool BasicCoatBSDF::EvaluateWithPdf(const float wo[3], const ShadingPoint& point
     state.pdf = state.reversePdf = b * dp / (glossy::kEightPi * g);
     state.sampledComponent = kGlossyReflection;
     state.pathRoughness = record.meanRoughness;
+    state.sampledRoughness = state.pathRoughness;
     return true;
 }
 
@@ -707,6 +708,7 @@ bool BasicCoatBSDF::Sample(const float wo[3], const ShadingPoint& point, RayStat
         state.pdf = state.reversePdf = b;
         state.sampledComponent = kSpecularReflection;
         state.pathRoughness = 0.0f;
+        state.sampledRoughness = state.pathRoughness;
         return true;
     }
     if (!(u0 < record.selectProbability)) return false;
@@ -741,6 +743,7 @@ bool BasicCoatBSDF::Sample(const float wo[3], const ShadingPoint& point, RayStat
     state.pdf = state.reversePdf = b * dp / (glossy::kEightPi * g);
     state.sampledComponent = kGlossyReflection;
     state.pathRoughness = record.meanRoughness;
+    state.sampledRoughness = state.pathRoughness;
     return true;
 }
 
@@ -832,6 +835,7 @@ bool BasicCoatBSDF::SampleComponent(const float wo[3], const ShadingPoint& point
     state.sampledComponent = kGlossyReflection;
     state.usedSampleCount = count;
     state.pathRoughness = reported;
+    state.sampledRoughness = state.pathRoughness;
     return true;
 }
 

@@ -591,6 +591,7 @@ bool GlossyBSDF::Sample(const float wo[3], const ShadingPoint& point, RayState& 
         state.pdf = state.reversePdf = wr * power * sideLobe.normPdf / (glossy::kEightPi * c);
         state.sampledComponent = kGlossyReflection;
         state.pathRoughness = record.anisotropy == 0.0f ? sideLobe.roughness : sideLobe.meanRoughness;
+        state.sampledRoughness = state.pathRoughness;
         return true;
     }
     if (!(u0 < wr + wt)) return false;
@@ -621,6 +622,7 @@ bool GlossyBSDF::Sample(const float wo[3], const ShadingPoint& point, RayState& 
     const float d = etaI * c2 + etaT * di;
     state.pdf = wt * etaT * etaT * powerT * lobeT.normPdf * ci / (glossy::kTwoPi * (d * d + 0.00001f));
     state.pathRoughness = record.anisotropy == 0.0f ? lobeT.roughness : lobeT.meanRoughness;
+    state.sampledRoughness = state.pathRoughness;
     if (state.wantReverseDensity != 0) {
         const float cr = outer && separateTrRoughness != 0 ? ClampCosine(std::fabs(Dot(h, wib))) : ci;
         float fr = 0.0f;
@@ -681,6 +683,7 @@ bool GlossyBSDF::SampleSpecular(const float wo[3], const ShadingPoint&, RayState
         state.pdf = state.reversePdf = wr;
         state.sampledComponent = kSpecularReflection;
         state.pathRoughness = 0.0f;
+        state.sampledRoughness = state.pathRoughness;
         return true;
     }
     if (!(u0 < wr + wt)) return false;
@@ -708,6 +711,7 @@ bool GlossyBSDF::SampleSpecular(const float wo[3], const ShadingPoint&, RayState
     state.sampledComponent = component;
     state.pdf = wt * etaT * etaT * ct;
     state.pathRoughness = 0.0f;
+    state.sampledRoughness = state.pathRoughness;
     if (state.wantReverseDensity != 0) {
         float fr = 0.0f;
         float tr = 0.0f;
@@ -817,6 +821,7 @@ bool GlossyBSDF::EvaluateWithPdf(const float wo[3], const ShadingPoint& point, R
         state.pdf = state.reversePdf = terms.wr * glossy::kInverseEightPi * d1 / terms.ch;
         state.sampledComponent = kGlossyReflection;
         state.pathRoughness = lobe.meanRoughness;
+        state.sampledRoughness = state.pathRoughness;
         return true;
     }
     const float dO = Dot(wb, terms.h);
@@ -834,6 +839,7 @@ bool GlossyBSDF::EvaluateWithPdf(const float wo[3], const ShadingPoint& point, R
     state.sampledComponent = component;
     state.pdf = terms.wt * glossy::kInverseTwoPi * d1 * ai * jt;
     state.pathRoughness = lobe.meanRoughness;
+    state.sampledRoughness = state.pathRoughness;
     if (state.wantReverseDensity != 0) {
         float cr = ai;
         if (terms.outer && separateTrRoughness != 0) {
@@ -1116,6 +1122,7 @@ bool GlossyBSDF::SampleComponent(const float wo[3], const ShadingPoint& point, R
         state.sampledComponent = kGlossyReflection;
         state.usedSampleCount = nR;
         state.pathRoughness = lobeR.meanRoughness;
+        state.sampledRoughness = state.pathRoughness;
         return true;
     }
     const uint32_t j = i < nR ? nR : i;
@@ -1150,6 +1157,7 @@ bool GlossyBSDF::SampleComponent(const float wo[3], const ShadingPoint& point, R
     state.sampledComponent = component;
     state.usedSampleCount = nT;
     state.pathRoughness = lobeT.meanRoughness;
+    state.sampledRoughness = state.pathRoughness;
     return true;
 }
 

@@ -24,6 +24,10 @@ public:
         for (int i = 0; i < Spectrum::kBands; ++i) out.values[i] = bands[i];
     }
     float EvaluateScalar(const float[3], const ShadingPoint&, uint32_t) const override { return bands[0]; }
+    void EvaluateNormal(float out[3], const ShadingPoint&, uint32_t) const override
+    {
+        out[0] = normal[0], out[1] = normal[1], out[2] = normal[2];
+    }
     bool IsZero() const override
     {
         for (float b : bands) {
@@ -32,6 +36,7 @@ public:
         return true;
     }
     float bands[Spectrum::kBands];
+    float normal[3] = {0.0f, 0.0f, 1.0f};
 };
 
 Ref<TextureEvaluator> Fixed(float v) { return MakeRef<FixedEvaluator>(v); }
@@ -73,7 +78,11 @@ struct Surface {
     float reflectance = 1.0f;
     float transmittance = 1.0f;
     float wo[3] = {0.3f, -0.2f, 0.8f};
+    bool bump = false;
 };
+
+// The sine of the tilt of the bump normal (0.15, -0.1, 0.98).
+const float kBumpTiltSine = std::sqrt(0.15f * 0.15f + 0.1f * 0.1f) / std::sqrt(0.15f * 0.15f + 0.1f * 0.1f + 0.98f * 0.98f);
 
 void Prepare(GlossyBSDF& bsdf, const Surface& s)
 {
@@ -89,6 +98,11 @@ void Prepare(GlossyBSDF& bsdf, const Surface& s)
     if (s.reflectance > 0.0f) bsdf.reflectance0Map = Fixed(s.reflectance);
     if (s.reflectance > 0.0f) bsdf.reflectance90Map = Fixed(1.0f);
     if (s.transmittance > 0.0f) bsdf.transmittanceMap = Fixed(s.transmittance);
+    if (s.bump) {
+        auto bump = MakeRef<FixedEvaluator>(0.0f);
+        bump->normal[0] = 0.15f, bump->normal[1] = -0.1f, bump->normal[2] = 0.98f;
+        bsdf.bumpMap = bump;
+    }
     bsdf.UpdateFlags(0);
     bsdf.UpdateHitRecordSize();
 }
@@ -101,6 +115,7 @@ const Surface kSetups[] = {
     {"absorbing conductor", 0.4f, 0.0f, 0.0f, -1.0f, 2.5f, 0, 0.9f, 0.0f},
     {"Abbe dispersion", 0.3f, 0.0f, 0.0f, -1.0f, 0.0f, GlossyBSDF::kAbbeIor},
     {"grazing view", 0.5f, 0.0f, 0.0f, -1.0f, 0.0f, 0, 1.0f, 1.0f, {0.95f, 0.0f, 0.12f}},
+    {"bump mapped", 0.3f, 0.0f, 0.0f, -1.0f, 0.0f, 0, 1.0f, 1.0f, {0.3f, -0.2f, 0.8f}, true},
 };
 
 // Every sample's density and weight are those that EvaluateWithPdf, Pdf
@@ -127,6 +142,9 @@ TEST(GlossyBSDFTest, SamplesAgreeWithEvaluateAndPdf)
             ++produced;
             const float pdf = state.pdf;
             ASSERT_GT(pdf, 0.0f);
+            // Near the surface the bump frame keeps a direction on its side by
+            // mirroring it, which no evaluation can undo; that band is left out.
+            if (setup.bump && std::fabs(wi[2]) < kBumpTiltSine + 0.01f) continue;
             EXPECT_NEAR(wi[0] * wi[0] + wi[1] * wi[1] + wi[2] * wi[2], 1.0f, 1e-4f);
             RayState check;
             check.wantReverseDensity = 1;
@@ -145,6 +163,7 @@ TEST(GlossyBSDFTest, SamplesAgreeWithEvaluateAndPdf)
             ++compared;
         }
         EXPECT_GT(compared, 500);
+        if (setup.bump) continue;
         // The share of samples that find a direction is the density's
         // integral over the sphere.
         double integral = 0.0;
@@ -411,6 +430,46 @@ TEST(GlossyBSDFTest, SampleComponentWalksReflectionThenTransmission)
         if (made) {
             EXPECT_EQ(state.sampledComponent, expected[k]) << k;
             EXPECT_EQ(state.usedSampleCount, k < 2 ? 2u : 1u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mireo
+
+namespace mireo {
+namespace {
+
+// Weighted against another technique's density the value falls to 0 when
+// that density is 0 and keeps its size when it dominates.
+TEST(GlossyBSDFTest, EvaluateWeightedByAnotherDensity)
+{
+    const ShadingPoint point;
+    GlossyBSDF bsdf;
+    Prepare(bsdf, Surface{"", 0.3f});
+    float wo[3] = {0.2f, 0.1f, 0.9f};
+    float wi[3] = {-0.25f, -0.05f, 0.9f};
+    Normalise(wo);
+    Normalise(wi);
+    RayState plain;
+    Spectrum reference;
+    ASSERT_EQ(bsdf.Evaluate(wo, point, plain, wi, reference, 0xFFu), uint32_t(kGlossyReflection));
+    struct Case {
+        float other;
+        float share;
+    };
+    const Case cases[] = {{0.0f, 0.0f}, {1e12f, 1.0f}};
+    for (const Case& c : cases) {
+        RayState state;
+        state.weightByOtherPdf = 1;
+        state.otherPdf = c.other;
+        Spectrum value;
+        const uint32_t component = bsdf.Evaluate(wo, point, state, wi, value, 0xFFu);
+        if (c.share == 0.0f) {
+            EXPECT_EQ(component, 0u);
+        } else {
+            ASSERT_EQ(component, uint32_t(kGlossyReflection));
+            EXPECT_NEAR(value.values[0], reference.values[0] * c.share, 1e-5f * reference.values[0]);
         }
     }
 }
