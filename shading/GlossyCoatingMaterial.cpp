@@ -138,10 +138,10 @@ const ObjectRef* GlossyCoatingMaterial::GetChildSlotConst(uint32_t index) const
     return index < kLinkCount ? &links[index] : nullptr;
 }
 
-ObjectRef* GlossyCoatingMaterial::GetChildSlot(uint32_t index)
+Object* GlossyCoatingMaterial::GetChild(uint32_t index)
 {
-    if (index == kLinkCount) return &links[0];
-    return index < kLinkCount ? &links[index] : nullptr;
+    const ObjectRef* slot = GetChildSlotConst(index);
+    return slot != nullptr ? slot->Get() : nullptr;
 }
 
 String GlossyCoatingMaterial::GetChildName(uint32_t index) const

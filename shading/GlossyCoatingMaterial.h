@@ -37,7 +37,9 @@ public:
     uint32_t GetChildCount() const override;
     uint32_t GetAllChildCount() const override;
     const ObjectRef* GetChildSlotConst(uint32_t index) const override;
-    ObjectRef* GetChildSlot(uint32_t index) override;
+    // The object of child index (no reference added); the slots are changed
+    // only through SetChildByName and the link commands.
+    Object* GetChild(uint32_t index) override;
     String GetChildName(uint32_t index) const override;
     ObjectKind GetChildKind(uint32_t index) const override;
     ObjectRef* SetChildByName(const String& name, const ObjectRef& texture, ObjectKind kind) override;

@@ -192,10 +192,10 @@ const ObjectRef* GlossyMaterial::GetChildSlotConst(uint32_t index) const
     return index < kLinkCount ? &links[index] : nullptr;
 }
 
-ObjectRef* GlossyMaterial::GetChildSlot(uint32_t index)
+Object* GlossyMaterial::GetChild(uint32_t index)
 {
-    if (index == kLinkCount) return &links[0];
-    return index < kLinkCount ? &links[index] : nullptr;
+    const ObjectRef* slot = GetChildSlotConst(index);
+    return slot != nullptr ? slot->Get() : nullptr;
 }
 
 String GlossyMaterial::GetChildName(uint32_t index) const

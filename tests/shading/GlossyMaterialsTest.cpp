@@ -481,6 +481,13 @@ TEST(GlossyCoatingMaterialTest, ChildrenLinksAndLayout)
     EXPECT_EQ(material.GetChildSlotConst(8), &material.links[0]);
     EXPECT_EQ(material.GetTextureLink(8), nullptr);
     EXPECT_EQ(material.GetAllChildCount(), 9u);
+    // Children are read through their slots but changed only by name, so
+    // every change rebinds the evaluator.
+    material.SetChildByName(String("./Reflectance 0/"), Constant(0.3f), KindTexture);
+    EXPECT_EQ(material.GetChild(8), material.links[0].Get());
+    EXPECT_EQ(material.GetChildSlot(0), nullptr);
+    EXPECT_FALSE(material.RemoveChild(0));
+    EXPECT_TRUE(material.reflectance0Map);
     material.SetChildByName(String("./Reflectance/"), Constant(0.5f), KindTexture);
     ASSERT_TRUE(material.links[1]);
     EXPECT_TRUE(material.reflectance90Map->IsOne());
