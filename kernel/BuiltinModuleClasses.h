@@ -20,6 +20,7 @@
 #include "kernel/BuiltinModuleTable.h"
 #include "kernel/Kernel.h"
 #include "core/runtime/ModuleRegistry.h"
+#include "core/runtime/RenderModeller.h"
 #include "core/object/Plane.h"
 #include "scene/AnimationCamera.h"
 #include "core/object/Appearance.h"
@@ -90,8 +91,9 @@ constexpr ClassDescriptor::KernelSetter KernelSetterOf()
 // Registration order. Rows not listed yet, at their places: "(K)" takes the
 // kernel, "(O)" carries the option flag.
 inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
-    // Modellers (all K): "Mireo Raw Modeller" 1051, "Mireo Render Modeller" 1614, "XML Modeller" 1614,
-    // "3DS Modeller" 1358, "OBJ Modeller" 1358, "Silo Modeller" 1358.
+    // Modellers (all K): "Mireo Raw Modeller" 1051,
+    MIREO_BUILTIN_MODULE(RenderModeller, KindModeller, RenderModeller::kClassName, RenderModeller::kRevision, false),
+    // "XML Modeller" 1614, "3DS Modeller" 1358, "OBJ Modeller" 1358, "Silo Modeller" 1358.
     // Surfaces:
     MIREO_BUILTIN_MODULE(Plane, KindSurface, "Plane", "$Revision: 61 $", false),
     MIREO_BUILTIN_MODULE(Sphere, KindSurface, "Sphere", "$Revision: 61 $", false),

@@ -188,9 +188,10 @@ public:
     bool ReadRgbeImage(const String& path, PixelImage<RgbePixel>& image);
     bool IsRgbeFile(const String& path);
     bool IsHighDynamicRangeFile(const String& path);
-    // The header of a scene or object file through the first modeller that
-    // takes the file and reads it.
-    bool ReadFileHeader(const String& path, String& name, String& className, int32_t& kind, RgbPixelBuffer* preview);
+    // The header of a scene or object file (the root's class name, label and
+    // kind) through the first modeller that takes the file and reads it.
+    bool ReadFileHeader(const String& path, String& className, String& label, int32_t& kind,
+                        RgbPixelBuffer* preview);
     // Library package files and folders (".lib.mireo"), the path's macros
     // expanded. Installing the entries writes files, so an untrusted source
     // is refused with a log line.

@@ -91,7 +91,7 @@ bool Kernel::IsHighDynamicRangeFile(const String& path)
                             [&](ImageHandler& handler) { return handler.IsHighDynamicRangeFile(path); });
 }
 
-bool Kernel::ReadFileHeader(const String& path, String& name, String& className, int32_t& kind,
+bool Kernel::ReadFileHeader(const String& path, String& className, String& label, int32_t& kind,
                             RgbPixelBuffer* preview)
 {
     const String expanded = ExpandPathMacros(path);
@@ -100,7 +100,7 @@ bool Kernel::ReadFileHeader(const String& path, String& name, String& className,
             continue;
         }
         Modeller& modeller = static_cast<Modeller&>(*slot);
-        if (modeller.AcceptsFile(expanded) && modeller.ReadHeaderOnly(expanded, name, className, kind, preview)) {
+        if (modeller.AcceptsFile(expanded) && modeller.ReadHeaderOnly(expanded, className, label, kind, preview)) {
             return true;
         }
     }

@@ -125,7 +125,7 @@ bool Kernel::SaveObjectFile(const String& path, ObjectRef& object, RgbPixelBuffe
     const String expanded = ExpandPathMacros(path);
     for (uint32_t i = 0; i < modellers.Count(); ++i) {
         Modeller* modeller = ModellerAt(modellers[i]);
-        if (modeller == nullptr || !modeller->AcceptsFileForSaving(expanded)) {
+        if (modeller == nullptr || !modeller->AcceptsFileForSave(expanded)) {
             continue;
         }
         ObjectStack stack(this);

@@ -22,7 +22,7 @@ Modeller* FindSavingModeller(ObjectRefArray& modellers, const String& path)
         if (!slot) {
             slot.InitNew(new Modeller());
         }
-        if (slot->GetKind() == KindModeller && static_cast<Modeller&>(*slot).AcceptsFileForSaving(path)) {
+        if (slot->GetKind() == KindModeller && static_cast<Modeller&>(*slot).AcceptsFileForSave(path)) {
             return static_cast<Modeller*>(slot.Get());
         }
     }

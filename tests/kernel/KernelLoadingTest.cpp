@@ -31,7 +31,7 @@ public:
 
     String GetClassName() const override { return String(name_); }
     bool AcceptsFile(const String& path) override { return path.EndsWith(suffix_); }
-    bool AcceptsFileForSaving(const String& path) override { return writes && path.EndsWith(suffix_); }
+    bool AcceptsFileForSave(const String& path) override { return writes && path.EndsWith(suffix_); }
     ObjectKind GetFileKind(const String&) override { return kind_; }
     bool Load(const String& path, ObjectRef& target, RgbPixelBuffer*, ObjectStack& stack) override
     {
@@ -48,12 +48,12 @@ public:
         saves.emplace_back(path.GetText());
         return true;
     }
-    bool ReadHeaderOnly(const String& path, String& name, String& className, int32_t& kind, RgbPixelBuffer*) override
+    bool ReadHeaderOnly(const String& path, String& className, String& label, int32_t& kind, RgbPixelBuffer*) override
     {
         if (succeeds == 0) {
             return false;
         }
-        name = path;
+        label = path;
         className = String(name_);
         kind = kind_;
         return true;
@@ -491,14 +491,14 @@ TEST_F(KernelLoadingTest, ReadFileHeaderAsksTheModellersThatTakeTheFile)
     AddModeller("silent", ".scn", KindScene).succeeds = 0;
     AddModeller("reader", ".scn", KindModel);
 
-    String name, className;
+    String className, label;
     int32_t kind = -1;
-    ASSERT_TRUE(kernel.ReadFileHeader(String("$$/room.scn"), name, className, kind, nullptr));
+    ASSERT_TRUE(kernel.ReadFileHeader(String("$$/room.scn"), className, label, kind, nullptr));
     EXPECT_STREQ(className.GetText(), "reader");
     EXPECT_EQ(kind, KindModel);
-    EXPECT_FALSE(name.StartsWith("$$"));  // the path reaches the modeller expanded
+    EXPECT_FALSE(label.StartsWith("$$"));  // the path reaches the modeller expanded
 
-    EXPECT_FALSE(kernel.ReadFileHeader(String("room.obj"), name, className, kind, nullptr));
+    EXPECT_FALSE(kernel.ReadFileHeader(String("room.obj"), className, label, kind, nullptr));
 }
 
 }  // namespace

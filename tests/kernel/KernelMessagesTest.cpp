@@ -56,7 +56,7 @@ public:
 class StepModeller : public Modeller {
 public:
     bool AcceptsFile(const String& path) override { return path.EndsWith(".doc"); }
-    bool AcceptsFileForSaving(const String& path) override { return path.EndsWith(".doc"); }
+    bool AcceptsFileForSave(const String& path) override { return path.EndsWith(".doc"); }
     bool Load(const String& path, ObjectRef& target, RgbPixelBuffer*, ObjectStack& stack) override
     {
         loads.emplace_back(path.GetText());

@@ -26,7 +26,7 @@ class SavingModeller : public Modeller {
 public:
     SavingModeller(const char* suffix, bool succeeds) : suffix_(suffix), succeeds_(succeeds) {}
 
-    bool AcceptsFileForSaving(const String& path) override { return path.EndsWith(suffix_); }
+    bool AcceptsFileForSave(const String& path) override { return path.EndsWith(suffix_); }
     bool Save(const String& path, ObjectRef& object, RgbPixelBuffer* preview, ObjectStack& stack) override
     {
         Kernel& kernel = static_cast<Kernel&>(*stack.GetRoot());

@@ -38,7 +38,7 @@ class TextModeller : public Modeller {
 public:
     String GetClassName() const override { return String("Text Modeller"); }
     bool AcceptsFile(const String& path) override { return path.EndsWith(".scn.mireo") || path.EndsWith(".mat.mireo"); }
-    bool AcceptsFileForSaving(const String& path) override { return writes && AcceptsFile(path); }
+    bool AcceptsFileForSave(const String& path) override { return writes && AcceptsFile(path); }
     ObjectKind GetFileKind(const String& path) override
     {
         return path.EndsWith(".scn.mireo") ? KindKernel : KindObject;
