@@ -170,6 +170,11 @@ protected:
         camera->SetParameter(String("Resolution"), Variant::FromText("640 480"), &stack);
         scene.cameras.Append(camera);
         scene.EnsureCurrentModel();
+
+        Object& display = *scene.display;
+        display.SetParameter(String("ISO"), Variant::FromReal(400.0f), &stack);
+        display.SetParameter(String("Gamma"), Variant::FromReal(1.8f), &stack);
+        display.SetParameter(String("Bloom"), Variant::FromBoolean(true), &stack);
     }
 
     Ref<ModuleRegistry> registry_;
@@ -227,6 +232,11 @@ TEST_F(SceneFileTest, SavedSceneLoadsBackAsTheSameTree)
     EXPECT_EQ(mesh.vertexList.Count(), 8u);
     EXPECT_EQ(mesh.indexList.Count(), 36u);
     EXPECT_EQ(static_cast<const Model&>(*scene.models[1]).ChildModels().Count(), 1u);
+    Variant iso, gamma;
+    ASSERT_TRUE(scene.display->GetParameter(String("ISO"), iso, &stack));
+    ASSERT_TRUE(scene.display->GetParameter(String("Gamma"), gamma, &stack));
+    EXPECT_TRUE(iso == Variant::FromReal(400.0f));
+    EXPECT_TRUE(gamma == Variant::FromReal(1.8f));
 }
 
 TEST_F(SceneFileTest, SettingsAndMaterialsLoadByTheirStoredKind)
