@@ -31,6 +31,7 @@ struct Bvh4Layout {
     static constexpr uint32_t kLeafBelow = 2;
     static constexpr int kMaxDepth = 24;
     static constexpr uint32_t kStride = BvhReference::kWideStride;
+    static constexpr float kNodeCost = 1.0f;
 };
 
 struct BvhTriangleLayout {
@@ -42,6 +43,10 @@ struct BvhTriangleLayout {
     static constexpr uint32_t kLeafBelow = 2;
     static constexpr int kMaxDepth = 24;
     static constexpr uint32_t kStride = BvhReference::kWideStride;
+    // The walk waits on each node's first load far longer than it spends on
+    // one more record of a leaf it has already reached: a node weighs eight
+    // triangle tests, which keeps leaves of a few triangles.
+    static constexpr float kNodeCost = 8.0f;
 };
 
 struct GpuLayout {
@@ -53,6 +58,7 @@ struct GpuLayout {
     static constexpr uint32_t kLeafBelow = 5;
     static constexpr int kMaxDepth = 32;
     static constexpr uint32_t kStride = BvhReference::kGpuStride;
+    static constexpr float kNodeCost = 1.0f;
 };
 
 void RangeBox(const BuildRange& range, float box[6])
@@ -221,6 +227,7 @@ uint32_t WriteLeaf(BvhBuildContext& context, const SplitPlan& plan, int kind)
 }
 
 // Whether the plan becomes a leaf: -1 when it is split, else the leaf kind.
+// A split pays the node's area times the layout's node cost.
 // Sets splitByKind when a mixed range must be split by kind.
 template <class L>
 int LeafKind(const BvhBuildContext& context, const SplitPlan& plan, int depth, bool& splitByKind)
@@ -228,7 +235,7 @@ int LeafKind(const BvhBuildContext& context, const SplitPlan& plan, int depth, b
     const uint64_t n = plan.range.count;
     const float area = HalfArea(plan.range.minimum, plan.range.maximum);
     const bool candidate = n < L::kLeafBelow || depth > L::kMaxDepth ||
-                           (n <= kSmallLeafLimit && area + plan.bestCost > plan.leafCost);
+                           (n <= kSmallLeafLimit && area * L::kNodeCost + plan.bestCost > plan.leafCost);
     splitByKind = false;
     if (candidate) {
         const int kind = ClassifyLeafPrimitives(context, context.boxes, plan.range.begin, n);
