@@ -45,6 +45,7 @@
 #include "shading/CheckerTexture.h"
 #include "shading/ConstantTexture.h"
 #include "shading/GradientTexture.h"
+#include "shading/AlphaMaterial.h"
 #include "shading/GlossyCoatingMaterial.h"
 #include "shading/GlossyMaterial.h"
 #include "shading/MaterialLibrarian.h"
@@ -118,7 +119,7 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     MIREO_BUILTIN_MODULE(GlossyMaterial, KindMaterial, GlossyMaterial::kClassName, GlossyMaterial::kRevision, false),
     MIREO_BUILTIN_MODULE(GlossyCoatingMaterial, KindMaterial, GlossyCoatingMaterial::kClassName,
                          GlossyCoatingMaterial::kRevision, false),
-    // "Alpha Material" 948,
+    MIREO_BUILTIN_MODULE(AlphaMaterial, KindMaterial, AlphaMaterial::kClassName, AlphaMaterial::kRevision, false),
     // "Physically Layered Material" 1687,
     MIREO_BUILTIN_MODULE(MetaMaterial, KindMaterial, "Meta Material", "$Revision: 1112 $", false),
     // "Material Instance" 209 (K).
