@@ -99,52 +99,6 @@ struct FileCloser {
     }
 };
 
-// One film pixel of a channel as three values (linear RGB for colours).
-void ChannelPixel(const FilmChannel& channel, uint64_t row, uint64_t column, float out[3])
-{
-    const float* data = channel.data.data();
-    auto fromXyz = [out](float x, float y, float z) {
-        out[0] = 3.2406f * x - 1.5372f * y - 0.4986f * z;
-        out[1] = -0.9689f * x + 1.8758f * y + 0.0415f * z;
-        out[2] = 0.0557f * x - 0.2040f * y + 1.0570f * z;
-    };
-    switch (channel.type) {
-    case 0: {
-        const float* p = data + (row * channel.width + column) * 3;
-        out[0] = p[0], out[1] = p[1], out[2] = p[2];
-        break;
-    }
-    case 1: {
-        const float* p = data + (row * channel.width + column) * 3;
-        fromXyz(p[0], p[1], p[2]);
-        break;
-    }
-    case FilmChannel::kBlockType: {
-        const float* block = data + ((row / 3) * channel.width + column / 3) * 11;
-        float sumY = 0.0f;
-        for (int i = 0; i < 9; ++i) {
-            sumY += block[2 + i];
-        }
-        const float y = block[2 + (row % 3) * 3 + column % 3];
-        const float share = sumY > 0.0f ? y / sumY : 1.0f / 9.0f;
-        fromXyz(block[0] * share, y, block[1] * share);
-        break;
-    }
-    case 3: out[0] = out[1] = out[2] = data[row * channel.width + column]; break;
-    case 4: {
-        const uint32_t id = reinterpret_cast<const uint32_t*>(data)[row * channel.width + column];
-        out[0] = out[1] = out[2] = float(id);
-        break;
-    }
-    case 5: {
-        const float* p = data + (row * channel.width + column) * 2;
-        out[0] = p[0], out[1] = p[1], out[2] = 0.0f;
-        break;
-    }
-    default: out[0] = out[1] = out[2] = 0.0f; break;
-    }
-}
-
 float Clamp01(float v)
 {
     return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;  // NaN gives 0
@@ -395,65 +349,6 @@ bool Display::SaveFilm(const Film& film, const String& path, bool withoutDisplay
     lock.UnlockRead();
     written = fclose(file) == 0 && written;
     return written;
-}
-
-bool Display::ProcessFilm(const Film& film, ImageObject& image, uint32_t selection, const float weights[3]) const
-{
-    const FilmChannel* channel = film.GetChannel(selection);
-    if (channel == nullptr) {
-        return false;
-    }
-    const uint64_t words = FilmChannel::ElementSize(channel->type) / 4;
-    const uint64_t pixelWidth = channel->PixelWidth();
-    const uint64_t pixelHeight = channel->PixelHeight();
-    const uint32_t sx = film.supersamplingX != 0 ? film.supersamplingX : 1;
-    const uint32_t sy = film.supersamplingY != 0 ? film.supersamplingY : 1;
-    const uint64_t columns = pixelWidth / sx;
-    const uint64_t rows = pixelHeight / sy;
-    if (words == 0 || rows == 0 || columns == 0 || rows > UINT32_MAX || columns > UINT32_MAX ||
-        channel->data.size() < channel->ElementCount() * words) {
-        return false;
-    }
-    if (image.resizeAllowed != 0 && !image.Resize(uint32_t(rows), uint32_t(columns))) {
-        return false;
-    }
-    const bool colour = channel->type <= FilmChannel::kBlockType;
-    const bool depth = channel->type == 3 && channel->name == "Depth";
-    const bool linear = image.kind == ImageObject::KindFloatRgb;
-    const float sampleScale =
-        channel->type != 4 && film.sampleWeight > 0.0 ? float(1.0 / film.sampleWeight) : 1.0f;
-    const float pixelScale = sampleScale / float(sx * sy);
-    const float exposure = GetExposureScale();
-    const float inverseGamma = gamma > 0.0f ? 1.0f / gamma : 1.0f;
-    const float depthSpan = maxZ - minZ;
-    for (uint64_t row = 0; row < rows; ++row) {
-        for (uint64_t column = 0; column < columns; ++column) {
-            float sum[3] = {0.0f, 0.0f, 0.0f};
-            for (uint32_t j = 0; j < sy; ++j) {
-                for (uint32_t i = 0; i < sx; ++i) {
-                    float value[3];
-                    ChannelPixel(*channel, row * sy + j, column * sx + i, value);
-                    sum[0] += value[0], sum[1] += value[1], sum[2] += value[2];
-                }
-            }
-            float rgb[3];
-            for (int c = 0; c < 3; ++c) {
-                float v = sum[c] * pixelScale;
-                if (!linear) {
-                    if (colour) {
-                        v = v * exposure;
-                        v = v > 0.0f ? std::pow(v, inverseGamma) : 0.0f;
-                    } else if (depth) {
-                        v = depthSpan != 0.0f ? (v - minZ) / depthSpan : 0.0f;
-                    }
-                }
-                v *= weights[c];
-                rgb[c] = linear ? v : Clamp01(v);
-            }
-            image.WritePixel(row, column, rgb);
-        }
-    }
-    return true;
 }
 
 bool Display::RenderImage(const Film& film, const String& path, KernelServices& kernel, uint32_t colourSelection,

@@ -53,6 +53,9 @@ public:
                  uint32_t mainType, const uint32_t region[2], const uint32_t fullSize[2], uint32_t threads);
     // The "Norm" partner of a named channel, or null. No lock.
     FilmChannel* FindNormChannel(FilmChannelId id);
+    const FilmChannel* FindNormChannel(FilmChannelId id) const;
+    // True when the last named channel is "Norm".
+    bool HasNormChannel() const;
 
     // The main colour buffer becomes the sum of the type-1 light channels,
     // each times its RGB weight (one triple per light channel).

@@ -62,6 +62,19 @@ struct FilmChannel {
     // borrowed storage on either side the contents are exchanged in place.
     void SwapBuffers(FilmChannel& other);
 
+    // Reading pixels. True when the storage covers every element of the layout.
+    bool HoldsLayout() const;
+    // Film pixel (row, column) as CIE XYZ: colour types as stored (RGB
+    // converted), scalars as the grey (v, v, v), identifiers as a distinct
+    // colour per id, pairs as (a, b, 0); black outside the channel.
+    void GetPixel(uint64_t row, uint64_t column, float out[3]) const;
+    // The scalar of type 3, the luminance of the other types.
+    float GetScalar(uint64_t row, uint64_t column) const;
+    // The XYZ sum of a rectangle of film pixels; with finiteOnly a sum whose
+    // Y is not finite is taken again over the finite pixels alone.
+    void SumRect(uint64_t row, uint64_t column, uint64_t rows, uint64_t columns, bool finiteOnly,
+                 float out[3]) const;
+
     // Sample splatting. Row and column are film pixels (type 2: positions of
     // the grid three times finer than its elements); colours are XYZ.
     void AddSample(uint32_t row, uint32_t column, const float colour[3]);

@@ -39,6 +39,7 @@ Film MakeFilm(uint32_t width, uint32_t height, float value, uint32_t supersampli
     film.outputChannels.push_back(depth);
     film.supersamplingX = film.supersamplingY = supersampling;
     film.sampleWeight = 1.0;
+    film.valid = 1;
     return film;
 }
 
