@@ -9,6 +9,8 @@
 #include "core/object/DepthRangeFilter.h"
 #include "core/object/Film.h"
 #include "scene/ImageObject.h"
+#include "scene/PixelSink.h"
+#include "scene/RgbaSinks.h"
 #include "core/object/ToneMappingFilter.h"
 #include "core/object/Camera.h"
 #include "core/object/PositionModifier.h"
@@ -98,16 +100,6 @@ struct FileCloser {
         }
     }
 };
-
-float Clamp01(float v)
-{
-    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;  // NaN gives 0
-}
-
-uint8_t ToByte(float v)
-{
-    return uint8_t(Clamp01(v) * 255.0f + 0.5f);
-}
 
 }  // namespace
 
@@ -354,46 +346,22 @@ bool Display::SaveFilm(const Film& film, const String& path, bool withoutDisplay
 bool Display::RenderImage(const Film& film, const String& path, KernelServices& kernel, uint32_t colourSelection,
                           uint32_t alphaSelection, const float weights[3])
 {
-    lock.LockRead();
-    ImageObject image(alphaSelection == 0 ? ImageObject::KindRgb8 : ImageObject::KindRgba8);
-    bool processed = ProcessFilm(film, image, colourSelection, weights);
-    if (processed && alphaSelection != 0) {
-        static const float kOnes[3] = {1.0f, 1.0f, 1.0f};
-        image.alphaPass = 1;
-        image.resizeAllowed = 0;
-        processed = ProcessFilm(film, image, alphaSelection, kOnes);
-    }
-    lock.UnlockRead();
-    if (!processed) {
-        return false;
-    }
-    const uint32_t count = image.rows * image.columns;
     if (alphaSelection == 0) {
-        RgbPixelBuffer rgb;
-        if (!rgb.pixels.Reserve(count)) {
-            return false;
-        }
-        rgb.pixels.SetCount(count);
-        rgb.rows = image.rows;
-        rgb.columns = image.columns;
-        for (uint32_t i = 0; i < count; ++i) {
-            const float* p = &image.pixels[size_t(i) * 4];
-            rgb.pixels.Items()[i] = Rgb8Pixel{ToByte(p[0]), ToByte(p[1]), ToByte(p[2])};
-        }
-        return kernel.WriteRgbImage(path, rgb);
+        lock.LockWrite();
+        ImageRGB8Sink sink(&image);
+        const bool done = ProcessFilm(film, sink, colourSelection, weights) && kernel.WriteRgbImage(path, image);
+        lock.UnlockWrite();
+        return done;
     }
-    PixelImage<Rgba8Pixel> rgba;
-    if (!rgba.pixels.Reserve(count)) {
-        return false;
-    }
-    rgba.pixels.SetCount(count);
-    rgba.rows = image.rows;
-    rgba.columns = image.columns;
-    for (uint32_t i = 0; i < count; ++i) {
-        const float* p = &image.pixels[size_t(i) * 4];
-        rgba.pixels.Items()[i] = Rgba8Pixel{ToByte(p[0]), ToByte(p[1]), ToByte(p[2]), ToByte(p[3])};
-    }
-    return kernel.WriteRgbaImage(path, rgba);
+    static const float kUnitGains[3] = {1.0f, 1.0f, 1.0f};
+    lock.LockRead();
+    RgbaPixelBuffer picture;
+    RgbaColourSink colour(&picture);
+    RgbaAlphaSink alpha(&picture);
+    const bool done = ProcessFilm(film, colour, colourSelection, weights) &&
+                      ProcessFilm(film, alpha, alphaSelection, kUnitGains) && kernel.WriteRgbaImage(path, picture);
+    lock.UnlockRead();
+    return done;
 }
 
 ObjectRef& Display::CreateToneMapping(ObjectRef& out)

@@ -117,10 +117,19 @@ public:
     // Writes the display block (none with the flag) and the film block.
     bool SaveFilm(const Film& film, const String& path, bool withoutDisplay);
 
-    // The film as an 8-bit image file written through the kernel: RGB with
-    // alpha selection 0, else RGBA with the alpha from the alpha selection.
+    // The film as an 8-bit image file written through the kernel: with
+    // alpha selection 0 through the display's own image (lock held
+    // exclusively), else an RGBA picture whose alpha is the luminance of the
+    // alpha channel (lock held shared).
     bool RenderImage(const Film& film, const String& path, KernelServices& kernel, uint32_t colourSelection,
                      uint32_t alphaSelection, const float weights[3]);
+    // A thumbnail of any size in one pass: blocks of at most limit x limit
+    // film pixels of a colour-type channel through a reduced chain into the
+    // caller's image (its rows, columns and storage as the caller set them).
+    // False, the image untouched, for a film without an image, a channel
+    // that is not of the colour type or a scale that is not finite.
+    bool RenderThumbnail(const Film& film, RgbPixelBuffer& target, uint32_t channelId, const float gains[3],
+                         uint32_t blockLimit) const;
     // New filters (kind 6) from the settings: the exposure scale and gamma,
     // and the depth range.
     ObjectRef& CreateToneMapping(ObjectRef& out);

@@ -33,26 +33,6 @@ float PixelSink::LinearValue(float v) const
     return v < 0.0f ? -magnitude : magnitude;
 }
 
-void ResizeImageRGB8(RgbPixelBuffer& image, uint32_t rows, uint32_t columns)
-{
-    if (image.IsBorrowed()) {
-        return;
-    }
-    const uint64_t wanted = uint64_t(rows) * columns;
-    if (wanted != image.PixelCapacity()) {
-        image.pixels.Destroy();
-        if (wanted != 0 && (wanted > UINT32_MAX || !image.pixels.Reserve(uint32_t(wanted)))) {
-            image.pixels.Destroy();
-        } else if (wanted != 0) {
-            image.pixels.SetCount(uint32_t(wanted));
-        }
-    } else {
-        image.pixels.SetCount(uint32_t(wanted));
-    }
-    image.rows = rows;
-    image.columns = columns;
-}
-
 void ImageRGB8Sink::Begin(uint32_t rows, uint32_t columns)
 {
     if (allocate != 0 && target != nullptr) {
@@ -62,17 +42,8 @@ void ImageRGB8Sink::Begin(uint32_t rows, uint32_t columns)
 
 Rgb8Pixel* ImageRGB8Sink::PixelAt(uint32_t row, uint32_t column) const
 {
-    if (target == nullptr || target->pixels.Items() == nullptr) {
-        return nullptr;
-    }
-    const uint64_t r = uint64_t(row) + rowOffset;
-    const uint64_t c = uint64_t(column) + columnOffset;
-    if (r >= target->rows || c >= target->columns) {
-        return nullptr;
-    }
-    // Storage smaller than rows x (columns + padding) drops what lies past it.
-    const uint64_t index = r * (uint64_t(target->columns) + target->rowPadding) + c;
-    return index < target->PixelCapacity() ? target->pixels.Items() + index : nullptr;
+    return target != nullptr ? PixelInImage(*target, uint64_t(row) + rowOffset, uint64_t(column) + columnOffset)
+                             : nullptr;
 }
 
 void ImageRGB8Sink::ClearPixel(uint32_t row, uint32_t column)

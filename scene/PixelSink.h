@@ -65,9 +65,43 @@ private:
     Rgb8Pixel* PixelAt(uint32_t row, uint32_t column) const;
 };
 
-// Resizes an 8-bit RGB image to exactly rows x columns pixels of storage:
-// a borrowed image stays as it is; on allocation failure the image has no
-// pixels and capacity 0. The row padding is kept.
-void ResizeImageRGB8(RgbPixelBuffer& image, uint32_t rows, uint32_t columns);
+// Resizes an image to exactly rows x columns pixels of storage: a borrowed
+// image stays as it is; storage is replaced only when its capacity differs;
+// on allocation failure the image has no pixels and capacity 0. The row
+// padding is kept.
+template <class Pixel>
+void ResizePixelImage(PixelImage<Pixel>& image, uint32_t rows, uint32_t columns)
+{
+    if (image.IsBorrowed()) {
+        return;
+    }
+    const uint64_t wanted = uint64_t(rows) * columns;
+    if (wanted != image.PixelCapacity()) {
+        image.pixels.Destroy();
+        if (wanted != 0 && wanted <= UINT32_MAX && image.pixels.Reserve(uint32_t(wanted))) {
+            image.pixels.SetCount(uint32_t(wanted));
+        } else {
+            image.pixels.Destroy();
+        }
+    }
+    image.rows = rows;
+    image.columns = columns;
+}
+inline void ResizeImageRGB8(RgbPixelBuffer& image, uint32_t rows, uint32_t columns)
+{
+    ResizePixelImage(image, rows, columns);
+}
+
+// The pixel at (row, column) of the image, or null when it lies outside the
+// image or past its storage (a padded stride may reach beyond it).
+template <class Pixel>
+Pixel* PixelInImage(PixelImage<Pixel>& image, uint64_t row, uint64_t column)
+{
+    if (image.pixels.Items() == nullptr || row >= image.rows || column >= image.columns) {
+        return nullptr;
+    }
+    const uint64_t index = row * (uint64_t(image.columns) + image.rowPadding) + column;
+    return index < image.PixelCapacity() ? image.pixels.Items() + index : nullptr;
+}
 
 }  // namespace mireo
