@@ -227,7 +227,9 @@ uint32_t WriteLeaf(BvhBuildContext& context, const SplitPlan& plan, int kind)
 }
 
 // Whether the plan becomes a leaf: -1 when it is split, else the leaf kind.
-// A split pays the node's area times the layout's node cost.
+// A split pays the node's area; in a layout with a node cost above 1, a
+// range of triangles alone pays that many times the area (an object entry
+// walks a whole sub-level, so ranges holding objects keep the weight 1).
 // Sets splitByKind when a mixed range must be split by kind.
 template <class L>
 int LeafKind(const BvhBuildContext& context, const SplitPlan& plan, int depth, bool& splitByKind)
@@ -235,8 +237,14 @@ int LeafKind(const BvhBuildContext& context, const SplitPlan& plan, int depth, b
     const uint64_t n = plan.range.count;
     const float area = HalfArea(plan.range.minimum, plan.range.maximum);
     const bool candidate = n < L::kLeafBelow || depth > L::kMaxDepth ||
-                           (n <= kSmallLeafLimit && area * L::kNodeCost + plan.bestCost > plan.leafCost);
+                           (n <= kSmallLeafLimit && area + plan.bestCost > plan.leafCost);
+    const bool weighted = !candidate && L::kNodeCost > 1.0f && n <= kSmallLeafLimit &&
+                          area * L::kNodeCost + plan.bestCost > plan.leafCost &&
+                          ClassifyLeafPrimitives(context, context.boxes, plan.range.begin, n) == 1;
     splitByKind = false;
+    if (weighted) {
+        return 1;
+    }
     if (candidate) {
         const int kind = ClassifyLeafPrimitives(context, context.boxes, plan.range.begin, n);
         if (kind != 3) {
