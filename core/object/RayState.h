@@ -78,6 +78,8 @@ struct RayState {
     // What EvaluateWithPdf also reports.
     uint8_t wantSelectionProbability = 0;
     uint8_t wantReverseDensity = 0;
+    // Composites replace the sampled density by the mixture over their parts.
+    uint8_t wantMixtureDensity = 0;
     Sampler* sampler = nullptr;
     const WavelengthSample* wavelengths = nullptr;
     // The current BSDF's per-hit record, or null (then a BSDF prepares its
