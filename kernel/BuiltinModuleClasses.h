@@ -48,6 +48,7 @@
 #include "shading/AlphaMaterial.h"
 #include "shading/GlossyCoatingMaterial.h"
 #include "shading/GlossyMaterial.h"
+#include "shading/LayeredMaterial.h"
 #include "shading/MaterialLibrarian.h"
 #include "shading/MatteMaterial.h"
 #include "shading/MetaMaterial.h"
@@ -112,7 +113,8 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     // "Weighted Texture" 948, "Combined Texture" 948, "Synthesis Texture" 948.
     // Materials: "Whitted Material" 948 (O), "Snell Material" 948 (O), "Thin Film Material" 1002,
     // "Ashikhmin Material" 948 (O), "Ward Material" 948 (O), "Lafortune Material" 948 (O),
-    // "Layered Material" 948 (O),
+    MIREO_BUILTIN_MODULE(LayeredMaterial, KindMaterial, LayeredMaterial::kClassName, LayeredMaterial::kRevision,
+                         false),
     MIREO_BUILTIN_MODULE(MatteMaterial, KindMaterial, MatteMaterial::kClassName, MatteMaterial::kRevision, true),
     MIREO_BUILTIN_MODULE(BasicMaterial, KindMaterial, "Basic Material", "$Revision: 1335 $", false),
     // "SSS Material" 1718,
