@@ -66,6 +66,13 @@ const LockedPixelBuffer<uint8_t>* ChooseGrey(const BitmapEntry& entry, bool useG
 
 }  // namespace
 
+bool BitmapEvaluator::HasPixels() const
+{
+    const BitmapEntry* e = entry.Get();
+    return e != nullptr && ((e->colour && e->colour->image.HasPixels()) || (e->grey && e->grey->image.HasPixels()) ||
+                            (e->rgbe && e->rgbe->image.HasPixels()) || (e->floatRgb && e->floatRgb->image.HasPixels()));
+}
+
 RefCounted* BitmapEvaluator::Duplicate() const { return new (std::nothrow) BitmapEvaluator(*this); }
 
 void BitmapEvaluator::SampleColor(const BitmapEntry* entry, float out[3], bool useGrey, const float uv[2],

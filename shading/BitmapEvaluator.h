@@ -37,9 +37,13 @@ public:
     void GetAverageColor(Spectrum& out) const override;
     void GetBrightestColor(Spectrum& out) const override;
     uint32_t GetEvaluatorType() const override { return kEvaluatorType; }
-    bool IsZero() const override { return false; }
+    // Without pixels the evaluator is uniform: black, or white when the
+    // adjustments invert.
+    bool IsZero() const override { return !HasPixels() && adjustments.invert == 0; }
     bool IsOne() const override { return false; }
-    bool IsConstant() const override { return false; }
+    bool IsConstant() const override { return !HasPixels(); }
+    // Some store of the entry holds pixels.
+    bool HasPixels() const;
     bool NeedsShadingPoint() const override { return false; }
     bool IsProcedural() const override { return false; }
 

@@ -18,7 +18,11 @@ void Linearise(float out[3], const float rgb[3])
 
 }  // namespace
 
-ProceduralTextureEvaluator::ProceduralTextureEvaluator() { UpdateMid(); }
+ProceduralTextureEvaluator::ProceduralTextureEvaluator()
+{
+    coordinates.SetProjectionCode(1);  // "UV"
+    UpdateMid();
+}
 
 void ProceduralTextureEvaluator::UpdateMid()
 {

@@ -197,6 +197,8 @@ TEST(ProceduralTextureTest, EditorGroupsOfTheCheckerTexture)
 {
     ObjectRef texture = NewTexture<CheckerTexture>();
     ASSERT_EQ(texture->GetUiGroupCount(), 3u);
+    EXPECT_EQ(EvaluatorOf(texture).coordinates.GetProjectionCode(), 1u);  // "UV"
+    EXPECT_EQ(EvaluatorOf(texture).space, TextureCoordinates::Local);
     EXPECT_TRUE(texture->GetUiGroupName(0).EqualsExact("Checker Options"));
     EXPECT_EQ(texture->GetUiGroupSize(0), 2u);
     EXPECT_TRUE(texture->GetUiGroupName(1).EqualsExact("Coordinates"));
