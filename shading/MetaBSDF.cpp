@@ -536,7 +536,7 @@ bool MetaBSDF::SampleChosen(const float wo[3], const ShadingPoint& point, RaySta
     } else {
         weight *= passage * chosenWeight;
     }
-    if (state.wantReverseDensity != 0 || state.wantSelectionProbability != 0) {
+    if (state.wantReverseDensity != 0 || state.wantSelectionProbability != 0 || state.wantMixtureDensity != 0) {
         reverse *= reverseSelection;
         if (chosen < coatings) {
             LayerCall call(*this, chosen, point, state, block);

@@ -286,6 +286,8 @@ TEST(MetaBSDFTest, SamplesMatchTheirDensitiesAndValues)
         for (int n = 0; n < kSamples; ++n) {
             float wi[3];
             Spectrum weight;
+            state.wantReverseDensity = uint8_t(n & 1);
+            state.wantMixtureDensity = uint8_t(~n & 1);
             if (!meta.Sample(wo, point, state, wi, weight)) continue;
             mean += weight.values[0];
             if (state.sampledComponent == 0x80) {
