@@ -21,6 +21,7 @@
 #include "kernel/Kernel.h"
 #include "core/runtime/ModuleRegistry.h"
 #include "core/runtime/RenderModeller.h"
+#include "kernel/XmlModeller.h"
 #include "core/object/Plane.h"
 #include "scene/AnimationCamera.h"
 #include "core/object/Appearance.h"
@@ -37,6 +38,7 @@
 #include "scene/StandardCamera.h"
 #include "scene/SurfaceInstance.h"
 #include "scene/TemplateLight.h"
+#include "scene/RawModeller.h"
 #include "scene/TriangularMesh.h"
 #include "scene/Display.h"
 #include "scene/RenderSettings.h"
@@ -93,9 +95,11 @@ constexpr ClassDescriptor::KernelSetter KernelSetterOf()
 // Registration order. Rows not listed yet, at their places: "(K)" takes the
 // kernel, "(O)" carries the option flag.
 inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
-    // Modellers (all K): "Mireo Raw Modeller" 1051,
+    // Modellers (all K):
+    MIREO_BUILTIN_MODULE(RawModeller, KindModeller, RawModeller::kClassName, RawModeller::kRevision, false),
     MIREO_BUILTIN_MODULE(RenderModeller, KindModeller, RenderModeller::kClassName, RenderModeller::kRevision, false),
-    // "XML Modeller" 1614, "3DS Modeller" 1358, "OBJ Modeller" 1358, "Silo Modeller" 1358.
+    MIREO_BUILTIN_MODULE(XmlModeller, KindModeller, XmlModeller::kClassName, XmlModeller::kRevision, false),
+    // "3DS Modeller" 1358, "OBJ Modeller" 1358, "Silo Modeller" 1358.
     // Surfaces:
     MIREO_BUILTIN_MODULE(Plane, KindSurface, "Plane", "$Revision: 61 $", false),
     MIREO_BUILTIN_MODULE(Sphere, KindSurface, "Sphere", "$Revision: 61 $", false),

@@ -215,4 +215,55 @@ int UnzipArchive(const char* archivePath, const char* targetPrefix)
     return result;
 }
 
+bool ZipEntryReader::Open(const char* archivePath, uint64_t index)
+{
+    Close();
+    int error = 0;
+    archive_ = zip_open(NativePath(archivePath).GetText(), ZIP_RDONLY, &error);
+    if (archive_ == nullptr) {
+        return false;
+    }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive_, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0) {
+        size_ = stat.size;
+    }
+    entry_ = zip_fopen_index(archive_, index, 0);
+    return entry_ != nullptr;
+}
+
+uint64_t ZipEntryReader::Read(void* buffer, uint64_t size)
+{
+    if (entry_ == nullptr || size == 0) {
+        return 0;
+    }
+    const zip_int64_t got = zip_fread(entry_, buffer, size);
+    if (got <= 0) {
+        CloseEntry();
+        return 0;
+    }
+    position_ += uint64_t(got);
+    return uint64_t(got);
+}
+
+void ZipEntryReader::CloseEntry()
+{
+    if (entry_ != nullptr) {
+        zip_fclose(entry_);
+        entry_ = nullptr;
+    }
+}
+
+void ZipEntryReader::Close()
+{
+    CloseEntry();
+    if (archive_ != nullptr) {
+        zip_discard(archive_);
+        archive_ = nullptr;
+    }
+    size_ = 0;
+    position_ = 0;
+}
+
 }  // namespace mireo
+

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+struct zip;
+struct zip_file;
+
 namespace mireo {
 
 // Result codes of ZipFilesToArchive and UnzipArchive: 0 everything done,
@@ -39,5 +42,36 @@ void SetUnzipLimits(const UnzipLimits& limits);
 // Outputs never follow a link: a link at an output path is replaced, and an
 // entry fails when the target folder itself is a link.
 int UnzipArchive(const char* archivePath, const char* targetPrefix);
+
+// Reads the data of one entry of an existing archive piece by piece, so
+// that an entry of any size streams through a buffer of the caller's.
+class ZipEntryReader {
+public:
+    ZipEntryReader() = default;
+    ZipEntryReader(const ZipEntryReader&) = delete;
+    ZipEntryReader& operator=(const ZipEntryReader&) = delete;
+    ~ZipEntryReader() { Close(); }
+
+    // Opens entry index (its data as stored, decompressed); false when the
+    // archive or the entry cannot be opened.
+    bool Open(const char* archivePath, uint64_t index);
+    // Up to size bytes of the entry's data; 0 at its end or when it is
+    // damaged (the entry is then closed).
+    uint64_t Read(void* buffer, uint64_t size);
+    bool IsOpen() const { return entry_ != nullptr; }
+    // The entry's decompressed size as the archive states it; 0 unknown.
+    uint64_t Size() const { return size_; }
+    // The bytes handed out so far.
+    uint64_t Position() const { return position_; }
+    // Closes the entry, keeping the archive open.
+    void CloseEntry();
+    void Close();
+
+private:
+    zip* archive_ = nullptr;
+    zip_file* entry_ = nullptr;
+    uint64_t size_ = 0;
+    uint64_t position_ = 0;
+};
 
 }  // namespace mireo

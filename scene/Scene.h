@@ -300,6 +300,10 @@ public:
     uint32_t AppendProxyLists(Scene& other);
     // AppendProxyLists, then removes the appended entries nothing uses.
     uint32_t MergeProxyLists(Scene& other);
+    // Appends the other scene's models, lights and cameras (shared, not
+    // copied) and takes its active entries where this scene has none;
+    // answers how many entries were appended.
+    uint32_t AppendFrom(const Scene& other);
     // Releases Interface Appearances that are not this scene's appearance
     // proxies (child lights included).
     void DropForeignLightAppearances(ObjectRefArray& lights);

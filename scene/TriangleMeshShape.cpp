@@ -117,6 +117,7 @@ TriangleMeshShape::TriangleMeshShape(const TriangleMeshShape& other)
       faceEdgeList(other.faceEdgeList),
       auxRecordList(other.auxRecordList),
       smoothingAngle(other.smoothingAngle),
+      secondaryAngle(other.secondaryAngle),
       cornerNormals(other.cornerNormals),
       defaultMirror(other.defaultMirror),
       attachment(other.attachment != nullptr ? new MeshAttachment() : nullptr)
@@ -150,6 +151,7 @@ void TriangleMeshShape::AssignFrom(const TriangleMeshShape& source)
     faceEdgeList.CopyLiveFrom(source.faceEdgeList);
     auxRecordList.CopyLiveFrom(source.auxRecordList);
     smoothingAngle = source.smoothingAngle;
+    secondaryAngle = source.secondaryAngle;
     cornerNormals = source.cornerNormals;
     defaultMirror = source.defaultMirror;
     edgeTree.Clear();

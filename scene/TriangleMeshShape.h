@@ -233,6 +233,7 @@ public:
     Array<AuxRecord> auxRecordList;
     EdgeTree edgeTree;
     float smoothingAngle = 0.0f;  // degrees; negative means 180
+    float secondaryAngle = 30.0f; // degrees; kept and copied with the lists
     uint8_t cornerNormals = 0;
     uint8_t edgeTreeReady = 0;
     uint8_t defaultMirror = 0;    // mirror answer without mirror bits

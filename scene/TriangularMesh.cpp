@@ -147,6 +147,12 @@ void TriangularMesh::Assign(const TriangularMesh& source)
     selectionBounds.CopyLiveFrom(source.selectionBounds);
 }
 
+void TriangularMesh::ResetFromEmpty()
+{
+    const TriangularMesh empty;
+    Assign(empty);
+}
+
 String TriangularMesh::GetClassName() const { return String(kClassName); }
 String TriangularMesh::GetRevision() const { return String(kRevision); }
 bool TriangularMesh::IsEmpty() const { return TriangleMeshShape::IsEmpty(); }

@@ -46,6 +46,9 @@ public:
     // Makes this mesh a copy of the source by the list assignment rule; the
     // revision rises by one, the edge tree is dropped.
     void Assign(const TriangularMesh& source);
+    // Makes this mesh equal to a new empty one (no lists, no label, the
+    // identity pivot) while it keeps its identity and references.
+    void ResetFromEmpty();
 
     String GetClassName() const override;
     String GetRevision() const override;

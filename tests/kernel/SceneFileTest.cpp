@@ -186,9 +186,9 @@ protected:
 TEST_F(SceneFileTest, TheRenderModellerIsABuiltInModeller)
 {
     const ObjectRefArray& modellers = kernel_->GetModuleList(ListModellers);
-    ASSERT_GE(modellers.Count(), 1u);
-    EXPECT_EQ(Text(modellers[0]->GetClassName()), "Mireo Render Modeller");
-    EXPECT_EQ(Text(modellers[0]->GetLabelConst()), "Mireo Render Modeller");
+    ASSERT_GE(modellers.Count(), 2u);
+    EXPECT_EQ(Text(modellers[1]->GetClassName()), "Mireo Render Modeller");
+    EXPECT_EQ(Text(modellers[1]->GetLabelConst()), "Mireo Render Modeller");
     EXPECT_EQ(kernel_->GetActiveModule(ListModellers), modellers[0]);
 }
 
@@ -244,8 +244,8 @@ TEST_F(SceneFileTest, SettingsAndMaterialsLoadByTheirStoredKind)
     BuildScene();
     const String settingsPath(At("fast.rnd.mireo").c_str());
     ASSERT_TRUE(kernel_->Save(settingsPath, 2, nullptr));
-    EXPECT_EQ(kernel_->GetModuleList(ListModellers)[0]->GetKind(), KindModeller);
-    auto& modeller = static_cast<Modeller&>(*kernel_->GetModuleList(ListModellers)[0]);
+    EXPECT_EQ(kernel_->GetModuleList(ListModellers)[1]->GetKind(), KindModeller);
+    auto& modeller = static_cast<Modeller&>(*kernel_->GetModuleList(ListModellers)[1]);
     EXPECT_EQ(modeller.GetFileKind(settingsPath), KindRenderSettings);
 
     ASSERT_TRUE(kernel_->Load(settingsPath, false, nullptr));

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/object/Camera.h"
 #include "scene/Scene.h"
 #include "scene/SceneReferences.h"
 #include "tests/scene/SceneTestObjects.h"
@@ -187,6 +188,39 @@ TEST(SceneCollectionsTest, CleanUpRemovesWhatNothingUses)
     EXPECT_EQ(Labels(scene.appearanceProxies), (std::vector<std::string>{"Used"}));
     EXPECT_EQ(Holders(byProxy), 2u);  // the test and the removed proxy
     EXPECT_EQ(Holders(proxy), 1u);
+}
+
+}  // namespace
+}  // namespace mireo
+
+namespace mireo {
+namespace {
+
+TEST(SceneCollectionsTest, AppendFromSharesTheOtherScenesEntries)
+{
+    ObjectRef target = NewScene();
+    ObjectRef source = NewScene();
+    Scene& into = AsScene(target);
+    Scene& from = AsScene(source);
+    const ObjectRef kept = MakeNamed<Model>("Kept");
+    into.models.Append(kept);
+    into.activeModel = kept;
+    for (const char* name : {"A", "B"}) from.models.Append(MakeNamed<Model>(name));
+    from.models.Append(ObjectRef());
+    from.lights.Append(MakeNamed<Light>("L"));
+    from.cameras.Append(MakeNamed<Camera>("C"));
+    from.activeModel = from.models[1];
+    from.activeLight = from.lights[0];
+
+    EXPECT_EQ(into.AppendFrom(from), 4u);
+    EXPECT_EQ(Labels(into.models), (std::vector<std::string>{"Kept", "A", "B"}));
+    EXPECT_EQ(into.models[1].Get(), from.models[0].Get());
+    EXPECT_EQ(Labels(into.lights), std::vector<std::string>{"L"});
+    EXPECT_EQ(Labels(into.cameras), std::vector<std::string>{"C"});
+    EXPECT_EQ(into.activeModel.Get(), kept.Get()) << "its own active entry stays";
+    EXPECT_EQ(into.activeLight.Get(), from.lights[0].Get()) << "taken where it had none";
+    EXPECT_FALSE(into.activeCamera);
+    EXPECT_EQ(into.AppendFrom(into), 0u);
 }
 
 }  // namespace

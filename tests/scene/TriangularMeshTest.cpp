@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "core/object/Model.h"
 #include "scene/MeshLockHook.h"
@@ -455,6 +456,47 @@ TEST(TriangularMeshTest, ModelHoldsAMeshSurface)
     ASSERT_TRUE(copied);
     EXPECT_NE(copied.Get(), mesh.Get());
     EXPECT_EQ(AsMesh(copied).FaceCount(), 12u);
+}
+
+}  // namespace
+}  // namespace mireo
+
+namespace mireo {
+namespace {
+
+TEST(TriangularMeshTest, ResetFromEmptyKeepsIdentityAndReferences)
+{
+    ObjectRef reference;
+    reference.InitNew(TriangularMesh::Create());
+    ObjectRef second = reference;
+    TriangularMesh& mesh = AsMesh(reference);
+    mesh.SetName(String("Body"));
+    mesh.vertexList.Append({1, 2, 3});
+    mesh.indexList.Append(0);
+    mesh.normalList.Append({0, 0, 1});
+    mesh.mapChannels.Grow(2);
+    mesh.selectionLists.Grow(1);
+    mesh.smoothingAngle = 45.0f;
+    mesh.secondaryAngle = 10.0f;
+    mesh.cornerNormals = 1;
+    mesh.frame.origin[0] = 5.0f;
+    const uint32_t countWord = reference->GetCountWord();
+    const uint32_t revision = mesh.GetRevisionCounter();
+
+    mesh.ResetFromEmpty();
+
+    EXPECT_EQ(second.Get(), &mesh);
+    EXPECT_EQ(reference->GetCountWord(), countWord);
+    EXPECT_EQ(mesh.GetRevisionCounter(), revision + 1);
+    EXPECT_TRUE(mesh.GetLabelConst().IsEmpty());
+    EXPECT_EQ(mesh.vertexList.Count() + mesh.indexList.Count() + mesh.normalList.Count(), 0u);
+    EXPECT_EQ(mesh.mapChannels.Count() + mesh.selectionLists.Count(), 0u);
+    EXPECT_EQ(mesh.smoothingAngle, 0.0f);
+    EXPECT_EQ(mesh.secondaryAngle, 30.0f);
+    EXPECT_EQ(mesh.cornerNormals, 0);
+    EXPECT_EQ(std::memcmp(&mesh.frame, &Frame::Identity, sizeof(Frame)), 0);
+    EXPECT_EQ(mesh.bounds.minimum[0], FLT_MAX);
+    EXPECT_EQ(mesh.bounds.maximum[2], -FLT_MAX);
 }
 
 }  // namespace
