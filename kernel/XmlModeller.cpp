@@ -18,6 +18,7 @@
 #include "core/object/CommandTrustScope.h"
 #include "core/object/Frame.h"
 #include "core/object/MeshLists.h"
+#include "core/object/Point3DDouble.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/Variant.h"
 #include "core/runtime/BinarySceneFormat.h"
@@ -833,7 +834,13 @@ bool XmlModeller::Save(const String& path, ObjectRef& object, RgbPixelBuffer*, O
     std::fputs(">\n", file);
     bool result = WriteObject(file, root, info, stack, 0);
     std::fputs("</Root>\n", file);
-    std::fclose(file);
+    // A document that did not reach the disk whole is no success.
+    if (std::ferror(file) != 0) {
+        result = false;
+    }
+    if (std::fclose(file) != 0) {
+        result = false;
+    }
 
     if (zipped) {
         const String entryName = String::ConcatText(StripFileExtension(FileNameOfPath(path)), ".xml");

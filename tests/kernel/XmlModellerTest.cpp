@@ -14,6 +14,7 @@
 #include "core/object/Appearance.h"
 #include "core/object/Model.h"
 #include "core/object/ObjectStack.h"
+#include "core/object/Point3DDouble.h"
 #include "core/object/Variant.h"
 #include "core/runtime/KernelSettings.h"
 #include "core/runtime/ModuleRegistry.h"
@@ -324,6 +325,16 @@ TEST_F(XmlModellerTest, ZippedDocumentIsOneEntryNamedAfterTheArchive)
     ObjectStack stack(kernel_.Get());
     EXPECT_FALSE(Modeller().Load(String(At("plain.MZX").c_str()), target, nullptr, stack));
     EXPECT_EQ(log_->lines, "Error: Early end of file encountered.\n");
+}
+
+TEST_F(XmlModellerTest, WriteErrorsFailTheSave)
+{
+    if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    BuildScene();
+    ObjectRef scene(&CurrentScene());
+    ObjectStack stack(kernel_.Get());
+    EXPECT_FALSE(Modeller().Save(String("/dev/full"), scene, nullptr, stack));
+    EXPECT_FALSE(Modeller().Save(String(At("no/folder/x.xml").c_str()), scene, nullptr, stack));
 }
 
 TEST_F(XmlModellerTest, BinaryXmlKeepsMeshesInNumberedFiles)

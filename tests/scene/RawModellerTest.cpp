@@ -333,6 +333,12 @@ TEST_F(RawModellerTest, TargetsAndRefusals)
     }
     EXPECT_FALSE(SaveFrom("no/such/folder/x.mesh.mireo", source));
     EXPECT_EQ(log->lines, "Can not create file " + At("no/such/folder/x.mesh.mireo") + "\n");
+    if (FileExists("/dev/full")) {
+        log->lines.clear();
+        ObjectStack stack;
+        EXPECT_FALSE(modeller.Save(String("/dev/full"), source, nullptr, stack));
+        EXPECT_EQ(log->lines, "Error writing to file /dev/full\n");
+    }
 }
 
 TEST_F(RawModellerTest, ZeroCountsKeepTheTargetsLists)
