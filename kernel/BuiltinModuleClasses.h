@@ -28,6 +28,7 @@
 #include "scene/ComplexMotion.h"
 #include "scene/DiffuseLight.h"
 #include "scene/GlobalSettings.h"
+#include "scene/IesLight.h"
 #include "scene/InterpolatedMotion.h"
 #include "scene/InterpolatedValue.h"
 #include "scene/Light.h"
@@ -132,7 +133,9 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     // Emittances:
     MIREO_BUILTIN_MODULE(OmniLight, KindEmittance, OmniLight::kClassName, OmniLight::kRevision, false),
     MIREO_BUILTIN_MODULE(DiffuseLight, KindEmittance, DiffuseLight::kClassName, DiffuseLight::kRevision, false),
-    // "Spot Light" 1236, "Projector Light" 1236, "IES Light" 1527, "Sky Portal Light" 132 (K).
+    // "Spot Light" 1236, "Projector Light" 1236,
+    MIREO_BUILTIN_MODULE(IesLight, KindEmittance, IesLight::kClassName, IesLight::kRevision, false),
+    // "Sky Portal Light" 132 (K).
     // Media: "Standard Medium" 1687 (K).
     // Intersection modifiers: "Bump Mapping" 948, "Normal Mapping" 948, "Bevel Mapping" 433,
     // "Combined Intersection Modifier" 948.
