@@ -111,6 +111,32 @@ public:
     // single channel, 8-bit RGB; bilinear; black without an image.
     void SampleMap(ImageMap map, float out[3], float u, float v, bool repeatU, bool repeatV) const;
 
+    // Environment sampling for the light set. A sample point (a, b) in
+    // [0, 1]^2 stands for the direction (cos 2 pi a s, sin 2 pi a s, 2b - 1),
+    // s = sqrt(1 - z^2), of the illumination frame: equal areas of the
+    // square are equal solid angles.
+    // The sky frame, turned about its z axis by the illumination map's
+    // rotation in image mode so that sample azimuths line up with the image.
+    void GetIlluminationFrame(Frame& out) const;
+    // Rows of the illumination map's store in image mode, else 0.
+    uint32_t GetIlluminationMapHeight() const;
+    // The most columns among the maps that light the scene: the
+    // illumination map in image mode and the enabled reflection and
+    // refraction maps; 0 when none counts.
+    uint32_t GetMaxMapWidth() const;
+    // The illumination's RGB at a sample point (dome colour without the sky
+    // intensity, map texel times the sky intensity, or the daylight RGB).
+    void EvaluateIlluminationRgbAt(float out[3], float a, float b) const;
+    // A map's texel at a sample point of its own frame, without rotation,
+    // intensity or scale; black for placements other than Spherical,
+    // Hemispherical and Angular Probe.
+    void LookupImageMapRgbAt(float out[3], float a, float b, uint32_t mapWrapping, ImageMap map) const;
+    // What turns sums of EvaluateIlluminationRgbAt into radiance:
+    // sky intensity x kImageMapScale in image mode, else 1.
+    float GetIlluminationPowerScale() const;
+    // Rows and columns of the store the map is read from; 0 without one.
+    void GetMapSize(ImageMap map, uint32_t& rows, uint32_t& columns) const;
+
     Frame frame = Frame::Identity;
     BitmapEvaluator maps[ImageMapCount];
     // "Index of Refraction" of the space around the scene.

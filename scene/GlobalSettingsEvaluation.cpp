@@ -181,6 +181,14 @@ void GlobalSettings::SampleMap(ImageMap map, float out[3], float u, float v, boo
     }
 }
 
+void GlobalSettings::GetMapSize(ImageMap map, uint32_t& rows, uint32_t& columns) const
+{
+    rows = columns = 0;
+    if (const BitmapEntry* entry = maps[map].entry.Get()) {
+        StoreSize(*entry, mapAlphaChannel[map], rows, columns);
+    }
+}
+
 void GlobalSettings::EvaluateIllumination(const float d[3], Spectrum& out) const
 {
     switch (illumination) {
