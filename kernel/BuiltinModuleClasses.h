@@ -33,8 +33,10 @@
 #include "scene/InterpolatedValue.h"
 #include "scene/Light.h"
 #include "scene/OmniLight.h"
+#include "scene/ProjectorLight.h"
 #include "scene/Scene.h"
 #include "scene/SkySettings.h"
+#include "scene/SpotLight.h"
 #include "scene/Sphere.h"
 #include "scene/StandardCamera.h"
 #include "scene/SurfaceInstance.h"
@@ -133,7 +135,9 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     // Emittances:
     MIREO_BUILTIN_MODULE(OmniLight, KindEmittance, OmniLight::kClassName, OmniLight::kRevision, false),
     MIREO_BUILTIN_MODULE(DiffuseLight, KindEmittance, DiffuseLight::kClassName, DiffuseLight::kRevision, false),
-    // "Spot Light" 1236, "Projector Light" 1236,
+    MIREO_BUILTIN_MODULE(SpotLight, KindEmittance, SpotLight::kClassName, SpotLight::kRevision, false),
+    MIREO_BUILTIN_MODULE(ProjectorLight, KindEmittance, ProjectorLight::kClassName, ProjectorLight::kRevision,
+                         false),
     MIREO_BUILTIN_MODULE(IesLight, KindEmittance, IesLight::kClassName, IesLight::kRevision, false),
     // "Sky Portal Light" 132 (K).
     // Media: "Standard Medium" 1687 (K).

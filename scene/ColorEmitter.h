@@ -29,6 +29,22 @@ public:
         static const ShadingPoint kNoPoint{};
         evaluator->EvaluateColor(direction, context.point != nullptr ? *context.point : kNoPoint, out,
                                  Emittance::kTextureUsage);
+        ApplyColorHook(out);
+    }
+    // The colour at texture coordinates (u, v), after the colour conversion.
+    void LookupColorAt(float u, float v, Spectrum& out) const
+    {
+        const TextureEvaluator* evaluator = colorEvaluator.Get();
+        if (evaluator == nullptr || evaluator == &SharedNullEvaluator()) {
+            out.SetZero();
+            return;
+        }
+        evaluator->EvaluateColorAt(u, v, 0.0f, out, Emittance::kTextureUsage, nullptr);
+        ApplyColorHook(out);
+    }
+    // The emittances' class-wide colour conversion.
+    static void ApplyColorHook(Spectrum& out)
+    {
         const ColorRetrieval& hook = Emittance::GetColorRetrieval();
         if (hook.squaring != 0) {
             for (float& value : out.values) {
