@@ -155,8 +155,11 @@ public:
     float longitude = 0.0f;
     int32_t timeZone = 0;
     uint32_t date[3] = {2014, 1, 1};
-    // Takes every sky setting of another (image references shared); the
-    // label, the revision counter and the global medium stay.
+    // Takes every sky setting of another: sky record, sky frame, modes,
+    // maps (images shared), intensities, rotations, background colour and
+    // location. The label, the revision counter, the global medium and its
+    // appearance, "Index of Refraction", "Linear Workflow", the light buffer
+    // index and the sky-portal flag stay.
     GlobalSettings& Assign(const GlobalSettings& source)
     {
         if (this != &source) {
@@ -164,11 +167,19 @@ public:
             const uint32_t revision = GetRevisionCounter();
             const ObjectRef keptAppearance = mediumAppearance;
             const ObjectRef keptMedium = medium;
+            const float keptIndex = indexOfRefraction;
+            const bool keptWorkflow = linearWorkflow;
+            const uint16_t keptBuffer = lightBufferIndex;
+            const uint8_t keptPortal = skyPortal;
             *this = source;
             GetLabel() = label;
             SetRevisionCounter(revision);
             mediumAppearance = keptAppearance;
             medium = keptMedium;
+            indexOfRefraction = keptIndex;
+            linearWorkflow = keptWorkflow;
+            lightBufferIndex = keptBuffer;
+            skyPortal = keptPortal;
         }
         return *this;
     }
