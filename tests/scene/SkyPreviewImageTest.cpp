@@ -46,8 +46,9 @@ TEST(SkyPreviewImage, DiscCornersFadeAndModes)
     for (uint32_t p : {10u, 20u, 24u}) {
         EXPECT_EQ(Sum(image.At(p, 16)), Sum(centre)) << p;
     }
-    // r = 31/32 from the centre along a row: inside the fade ring.
-    EXPECT_LT(Sum(image.At(16, 31)), Sum(centre));
+    // x = y = 11/16 (r = 0.972): inside the fade ring, f = 0.81.
+    EXPECT_LT(Sum(image.At(5, 27)), Sum(centre));
+    EXPECT_GT(Sum(image.At(5, 27)), 0);
     // About 0.5^(2.2/2.2) of full scale: the linear colour through gamma 1/2.2.
     EXPECT_NEAR(centre.green, 0.5 * 255.0, 6.0);
 
