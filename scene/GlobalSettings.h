@@ -101,8 +101,38 @@ public:
     // image: "Center", "Tile" or "Fit" placement of the background map, else
     // the background colour; scaled by the background intensity x kImageMapScale.
     void EvaluateBackground(float out[3], float x, float y, uint32_t width, uint32_t height) const;
+    // The unscaled texel of a map along a world direction; false (black)
+    // for a wrapping without a direction lookup.
+    bool MapTexel(const float direction[3], uint32_t wrapping, float rotation, ImageMap map, float out[3]) const;
     // One colour that stands for the whole environment.
     void GetEnvironmentColor(float out[3]) const;
+
+    // Light of the environment as the light sampling sees it (the tests in
+    // GlobalSettingsLighting.cpp, the lookups in GlobalSettingsEvaluation.cpp).
+    // The average colour of a map's image, black without one.
+    void GetMapAverage(ImageMap map, float out[3]) const;
+    // Image-based illumination with light, or (with rayMaps) an enabled
+    // reflection or refraction map with light; dome and physical sky do
+    // not count.
+    bool EnvironmentEmitsLight(bool rayMaps) const;
+    // Any light at all: a lit dome, the physical sky, or a lit map.
+    bool GivesAnyLight() const;
+    // Whether the sky lights the scene and whether the background map gives
+    // light (the tracing contexts' flags).
+    bool SkyLighting() const;
+    bool BackgroundGivesLight() const;
+    // The sky's RGB at equal-area table coordinates (phi = 2 pi u,
+    // z = 2 v - 1 in the sky frame); maps unscaled, see GetSkyPowerScale.
+    void EvaluateSkyAt(float out[3], float u, float v) const;
+    // The factor that turns EvaluateSkyAt values into radiance.
+    float GetSkyPowerScale() const;
+    // The frame of the sky table (the sky frame).
+    void GetSkyFrame(Frame& out) const { out = frame; }
+    // Map sizes that size the sky table; 0 outside image-based illumination.
+    uint32_t GetMaxMapWidth() const;
+    uint32_t GetIlluminationMapHeight() const;
+    // The sky gives no light while this is set.
+    uint8_t skyLightSuppressed = 0;
     // Recomputes illuminationAverage from the illumination map's store.
     void ComputeIlluminationAverage();
     // The background colour in the form the workflow asks for.

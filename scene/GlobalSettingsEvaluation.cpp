@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "core/foundation/Spectrum.h"
@@ -242,6 +243,17 @@ void GlobalSettings::EvaluateForRay(const float d[3], uint32_t flags, float blen
 void GlobalSettings::LookupImageMap(const float d[3], uint32_t mapWrapping, float degrees, ImageMap map, float k,
                                     Spectrum& out) const
 {
+    float t[3];
+    if (!MapTexel(d, mapWrapping, degrees, map, t)) {
+        out.SetZero();
+        return;
+    }
+    const float scale = k * kImageMapScale;
+    out.SetRgb(t[0] * scale, t[1] * scale, t[2] * scale);
+}
+
+bool GlobalSettings::MapTexel(const float d[3], uint32_t mapWrapping, float degrees, ImageMap map, float t[3]) const
+{
     float local[3];
     SkyLocal(frame, d, local);
     float u = 0.0f, v = 0.0f;
@@ -277,12 +289,10 @@ void GlobalSettings::LookupImageMap(const float d[3], uint32_t mapWrapping, floa
         v = 0.5f - local[2] * q;
         break;
     }
-    default: out.SetZero(); return;
+    default: t[0] = t[1] = t[2] = 0.0f; return false;
     }
-    float t[3];
     SampleMap(map, t, u, v, repeatU, false);
-    const float scale = k * kImageMapScale;
-    out.SetRgb(t[0] * scale, t[1] * scale, t[2] * scale);
+    return true;
 }
 
 void GlobalSettings::EvaluateBackground(float out[3], float x, float y, uint32_t width, uint32_t height) const
@@ -332,8 +342,73 @@ void GlobalSettings::EvaluateBackground(float out[3], float x, float y, uint32_t
 
 void GlobalSettings::ComputeIlluminationAverage()
 {
-    illuminationAverage[0] = illuminationAverage[1] = illuminationAverage[2] = 0.0f;
+    GetMapAverage(Illumination, illuminationAverage);
+}
+
+uint32_t GlobalSettings::GetMaxMapWidth() const
+{
+    if (illumination != IlluminationImageBased) {
+        return 0;
+    }
+    uint32_t widest = 0;
+    for (ImageMap map : {Illumination, Reflection, Refraction}) {
+        const BitmapEntry* entry = maps[map].entry.Get();
+        if (entry == nullptr || (map != Illumination && !mapEnabled[map])) {
+            continue;
+        }
+        uint32_t rows = 0, columns = 0;
+        StoreSize(*entry, mapAlphaChannel[map], rows, columns);
+        widest = columns > widest ? columns : widest;
+    }
+    return widest;
+}
+
+uint32_t GlobalSettings::GetIlluminationMapHeight() const
+{
     const BitmapEntry* entry = maps[Illumination].entry.Get();
+    if (illumination != IlluminationImageBased || entry == nullptr) {
+        return 0;
+    }
+    uint32_t rows = 0, columns = 0;
+    StoreSize(*entry, mapAlphaChannel[Illumination], rows, columns);
+    return rows;
+}
+
+void GlobalSettings::EvaluateSkyAt(float out[3], float u, float v) const
+{
+    out[0] = out[1] = out[2] = 0.0f;
+    const float z = Clamp1(2.0f * v - 1.0f);
+    const float phi = kTwoPi * u;
+    const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    const float local[3] = {r * std::cos(phi), r * std::sin(phi), z};
+    switch (illumination) {
+    case IlluminationDome: {
+        const float* c = WorkflowBackgroundColor();
+        for (int i = 0; i < 3; ++i) out[i] = c[i] * intensity[Illumination];
+        return;
+    }
+    case IlluminationImageBased: {
+        float world[3];
+        frame.TransformDirection(world, local);
+        MapTexel(world, wrapping[Illumination], rotation[Illumination], Illumination, out);
+        return;
+    }
+    case IlluminationPhysicalSky: {
+        float theta = std::acos(z);
+        if (theta >= kHalfPi) {
+            theta = kPi - theta;  // the ground shows the mirrored sky
+        }
+        physicalSky.EvaluateSkyRgb(theta, std::atan2(local[1], local[0]) - kHalfPi, out);
+        return;
+    }
+    default: return;
+    }
+}
+
+void GlobalSettings::GetMapAverage(ImageMap map, float out[3]) const
+{
+    out[0] = out[1] = out[2] = 0.0f;
+    const BitmapEntry* entry = maps[map].entry.Get();
     if (entry == nullptr) {
         return;
     }
@@ -343,7 +418,7 @@ void GlobalSettings::ComputeIlluminationAverage()
         sum[0] += c[0], sum[1] += c[1], sum[2] += c[2];
         ++count;
     };
-    switch (ChooseStore(*entry, mapAlphaChannel[Illumination])) {
+    switch (ChooseStore(*entry, mapAlphaChannel[map])) {
     case Store::Rgbe: {
         const PixelImage<RgbePixel>& image = entry->rgbe->image;
         if (image.HasPixels()) {
@@ -373,11 +448,11 @@ void GlobalSettings::ComputeIlluminationAverage()
     case Store::Gray8:
     case Store::Rgb8: {
         // The 8-bit stores keep their raw and linear averages.
-        const bool grey = ChooseStore(*entry, mapAlphaChannel[Illumination]) == Store::Gray8;
+        const bool grey = ChooseStore(*entry, mapAlphaChannel[map]) == Store::Gray8;
         const float* average = linearWorkflow ? (grey ? entry->grey->linearAverage : entry->colour->linearAverage)
                                               : (grey ? entry->grey->rawAverage : entry->colour->rawAverage);
         for (int i = 0; i < 3; ++i) {
-            illuminationAverage[i] = average[i];
+            out[i] = average[i];
         }
         return;
     }
@@ -385,7 +460,7 @@ void GlobalSettings::ComputeIlluminationAverage()
     }
     if (count != 0) {
         for (int i = 0; i < 3; ++i) {
-            illuminationAverage[i] = float(sum[i] / double(count));
+            out[i] = float(sum[i] / double(count));
         }
     }
 }

@@ -132,6 +132,7 @@ public:
 
     // Direct access for the serializers that read the fields.
     uint32_t GetProjection() const { return projection_; }
+    bool HasCentreOfProjection() const override { return projection_ != Parallel; }
     uint32_t GetDiaphragm() const { return diaphragm_; }
     uint32_t GetBladeCount() const { return bladeCount_; }
     float GetStoredFNumber() const { return fNumber_; }

@@ -79,6 +79,9 @@ public:
     virtual float GetTime() const;
     virtual bool HasLens() const;
     virtual bool AutoFocus() const;
+    // False for a parallel projection (no inverse-square falloff towards
+    // the camera).
+    virtual bool HasCentreOfProjection() const { return true; }
 
     // Projection of world points. ProjectPoint tells whether a point is in
     // view; ProjectPointWithFrame also gives its image position and

@@ -13,6 +13,7 @@
 namespace mireo {
 
 struct GatheredModelEntry;
+class Object;
 class Shape;
 
 struct IntersectionRecord {
@@ -53,6 +54,14 @@ struct IntersectionRecord {
     const Shape* shape = nullptr;
     // The model's world frame at the query time.
     Frame worldFrame;
+    // Path vertices: the Light whose geometry was hit or that started a
+    // light path (null otherwise), and the appearance around the vertex
+    // (bit 0 set when it lies on the front side of the geometric normal)
+    // with its owner. media[0] and media[1] hold a scattering point's fixed
+    // medium and its owner.
+    const Object* light = nullptr;
+    uintptr_t surroundingAppearance = 0;
+    const void* surroundingOwner = nullptr;
 
     // Back to a fresh record: the leading words zero, the rest default.
     void Reset() { *this = IntersectionRecord(); }

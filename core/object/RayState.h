@@ -9,6 +9,7 @@
 namespace mireo {
 
 class Sampler;
+struct Spectrum;
 struct WavelengthSample;
 
 // One entry of the component list that CollectComponents fills.
@@ -87,6 +88,33 @@ struct RayState {
     uint8_t* hitRecord = nullptr;
     Array<uint8_t> scratch;
     Array<BsdfComponentEntry> components;
+
+    // Path state that the tracing walks keep beside the BSDF answers.
+    // surfaceFlag survives a vertex only on models that let it; adjoint marks
+    // a light path; sideBit is the side of the surrounding appearance.
+    uint8_t surfaceFlag = 1;
+    uint8_t adjoint = 0;
+    uint8_t wantDensities = 1;
+    uint8_t spareBytes[2] = {0, 0};
+    uint8_t trackRayKind = 0;
+    uint8_t sideBit = 1;
+    uint8_t moreSpareBytes[2] = {0, 0};
+    uint8_t regularized = 0;
+    uint32_t counters[5] = {1, 1, 1, 1, 1};
+    uint32_t spareWords[2] = {1, 0};
+    // The hero wavelength and band of the path (-1 for none).
+    float wavelength = 589.3f;
+    int32_t band = -1;
+    // The fixed value of the surrounding appearance's BSDF.
+    float mediumValue = 1.0f;
+    float time = 0.0f;
+    // What a sample's event probability starts from, and the answer.
+    float eventProbabilityStart = 1.0f;
+    float spareValue = 1.0f;
+    float spareValues[2] = {1.0f, 1.0f};
+    float eventProbability = 1.0f;
+    // The throughput of the segment that arrives at the current vertex.
+    const Spectrum* arrivingThroughput = nullptr;
 };
 
 }  // namespace mireo
