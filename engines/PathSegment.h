@@ -1,0 +1,46 @@
+#pragma once
+// One segment of a traced path: segment k leaves vertex k - 1 and arrives
+// at vertex k (segment 0 belongs to the start vertex). A path whose last
+// ray left the scene has one segment more than vertices.
+
+#include <cstdint>
+
+#include "core/foundation/Array.h"
+#include "core/foundation/Spectrum.h"
+
+namespace mireo {
+
+struct PathSegment {
+    // Kinds of segment entries.
+    static constexpr int16_t kCameraVertex = 1;
+    static constexpr int16_t kCameraRay = 2;
+    static constexpr int16_t kContinuation = 7;
+    // segmentFlags bits.
+    static constexpr uint16_t kMediumEvent = 1;
+    static constexpr uint16_t kShadowCatcher = 0x80;
+
+    // World direction of travel of the segment that leaves the vertex.
+    float direction[3] = {0.0f, 0.0f, 0.0f};
+    // The event probability of the sample taken where this segment ends.
+    float endSelection = 0.0f;
+    float forwardDensity = 0.0f;
+    float reverseDensity = 0.0f;
+    double eyeDensityRoot = 0.0;
+    double lightDensityRoot = 0.0;
+    int16_t kind = 0;
+    uint16_t segmentFlags = 0;
+    // OR of the component bits of all samples up to this one.
+    uint32_t pathEvents = 0;
+    // Component bits of the sample that made this segment.
+    uint32_t event = 0;
+    float roughness = 0.0f;
+    // Product of the sample weights (and medium factors) up to the vertex
+    // this segment leaves; its own medium factor joins when its end is found.
+    Spectrum throughput;
+    // The sample weight at the vertex this segment leaves.
+    Spectrum weight;
+};
+
+using PathSegmentArray = Array<PathSegment>;
+
+}  // namespace mireo

@@ -1,0 +1,217 @@
+#pragma once
+// The per-thread working state of every path-tracing and precomputation
+// routine: the prepared scene (settings, environment, camera, light set),
+// the thread's own sampler, the two query records every BSDF, medium and
+// emitter evaluation receives, the light query, the stack of nested media,
+// the engine's settings in one flat block, a private copy of the band table
+// and the scratch arrays that the kernels reuse from path to path.
+//
+// An engine keeps one control context, resets and prepares it on the
+// control thread and gives each worker a copy (copy construction or
+// CopyFrom) with a sampler of its own. Copies share the scene objects and
+// the light set, whose count is plain: copy and release contexts on the
+// control thread only, before the workers start and after they end.
+
+#include <cstdint>
+
+#include "core/foundation/Array.h"
+#include "core/foundation/Spectrum.h"
+#include "core/foundation/WavelengthSample.h"
+#include "core/object/IntersectionRecord.h"
+#include "core/object/ObjectRef.h"
+#include "core/object/RayState.h"
+#include "core/object/RaySegment.h"
+#include "core/object/Ref.h"
+#include "engines/LightSet.h"
+#include "engines/PathSegment.h"
+#include "shading/Sampler.h"
+
+namespace mireo {
+
+class Camera;
+class Environment;
+class FilmChannel;
+class GlobalSettings;
+class RayTracer;
+
+// The query of light selection and emitter sampling.
+struct LightQuery {
+    float wavelength = -1.0f;
+    int32_t band = -1;
+    float weight = 1.0f;
+    Sampler* sampler = nullptr;
+    const WavelengthSample* bandTable = nullptr;
+};
+
+// One level of the nested media around a path: an appearance (bit 0 of the
+// word may carry a side bit and is ignored in comparisons) and its owner.
+struct MediumStackEntry {
+    uintptr_t appearance = 0;
+    const void* owner = nullptr;
+};
+using MediumStack = Array<MediumStackEntry>;
+
+class TracingContext {
+public:
+    // Component bits of samples.
+    static constexpr uint32_t kDiffuse = 0x06, kReflections = 0x2a, kTransmissions = 0x54, kPassThrough = 0x80,
+                              kVolumeEvents = 0xd4;
+    // Change-mask groups that Prepare looks at.
+    static constexpr uint32_t kMediaChanges = 0x100F9C00u, kMotionChanges = 0x100B1800u,
+                              kLightChanges = 0x103B1800u;
+    static constexpr uint32_t kDefaultDirectLightingMask = 0x101E;
+    static constexpr uint32_t kStackGrowth = 20;
+    static constexpr float kSurfaceOffset = 0.001f;
+
+    // A context in its reset state.
+    TracingContext();
+    // The reset state, then a deep copy of source with a sampler of its own.
+    TracingContext(const TracingContext& source);
+    TracingContext& operator=(const TracingContext& source)
+    {
+        CopyFrom(source);
+        return *this;
+    }
+    ~TracingContext();
+
+    // Back to the defaults: no scene, a fresh MersenneSampler seeded 5489,
+    // the global band table, the settings and queries of a new context.
+    // Scratch arrays keep their storage.
+    void Reset();
+    // A deep copy of another context that keeps this context's sampler and
+    // points the queries at this context's own sampler and band table. The
+    // light set is shared (one more plain reference).
+    void CopyFrom(const TracingContext& source);
+    // Drops the scene references (settings, environment, cameras, light
+    // set); sampler, settings, queries and arrays stay. Answers 1.
+    int32_t Release();
+    // A fresh MersenneSampler seeded 5489 (a base Sampler if that cannot be
+    // made); the queries are pointed at it.
+    void InstallDefaultSampler();
+    // Installs the given sampler (a base Sampler when empty).
+    void SetSampler(const Ref<Sampler>& given);
+
+    // Binds the context to a scene, camera and environment for rendering
+    // (TracingContextPreparation.cpp): media flags, times, the light set,
+    // sun and sky flags, image size and region, and the media stack seeded
+    // with the global medium. Answers 1 when prepared, 0 when a slot is
+    // empty, the scene has no settings or the light set cannot be built.
+    uint8_t Prepare(const ObjectRef& scene, const ObjectRef& camera, const ObjectRef& environment,
+                    uint8_t lightSetOptions, uint32_t changeMask);
+
+    // The ray walks (RayWalk.cpp). On entry hits hold at least the start
+    // vertex and segments one entry more (the last is the ray's segment);
+    // they extend the path bounce by bounce until the ray leaves the scene,
+    // the sampling fails, roulette or a shadow catcher ends it or the
+    // budget is spent.
+    void ExtendPath(RaySegment& ray, IntersectionArray& hits, PathSegmentArray& segments, int32_t budget);
+    void ExtendPathRegularized(RaySegment& ray, IntersectionArray& hits, PathSegmentArray& segments, int32_t budget,
+                               float length);
+    // One bounce from the last vertex without intersecting; true with the
+    // next ray (remaining lowered by 1) when the path goes on.
+    bool ExtendPathFromHit(RaySegment& ray, IntersectionArray& hits, PathSegmentArray& segments,
+                           int32_t& remaining, float length);
+
+    LightSet& GetLightSet() const { return lightSet ? *lightSet : SharedDefaultLightSet(); }
+
+    // Scene references (not counted, except the light set).
+    const GlobalSettings* globalSettings = nullptr;
+    const Environment* environment = nullptr;
+    const Camera* cameraObject = nullptr;
+    const Camera* camera = nullptr;
+    Ref<LightSet> lightSet;
+    Ref<Sampler> sampler;
+
+    RayState pathState;
+    LightQuery lightQuery;
+    RayState lightState;
+    MediumStack mediumStack;
+    MediumStack spareStack;
+    uint32_t hitDataUsed = 0;
+    Array<uint8_t> hitData;
+
+    // Settings.
+    uint32_t directLightingMask = kDefaultDirectLightingMask;
+    RayTracer* splatEngine = nullptr;
+    FilmChannel* splatFilm = nullptr;
+    float splatScale = 1.0f;
+    float regionAreaRatio = 1.0f;
+    float shadingNormalClamp = 100.0f;
+    float sceneTime = 0.0f;
+    float shutterInterval = 0.0f;
+    float rayTime = 0.0f;
+    uint32_t imageWidth = 1;
+    uint32_t imageHeight = 1;
+    int32_t regionLeft = 0, regionTop = 0, regionRight = 1, regionBottom = 1;
+    uint32_t threadSlot = 0;
+    uint32_t workerTag = 0;
+    uint32_t maxDepth = 100;
+    uint32_t maxDiffuseDepth = 0;
+    uint32_t maxGlossyDepth = 2;
+    uint32_t spareDepthLimit = 100;
+    uint32_t transparencyDepth = 25;
+    uint32_t internalReflectionDepth = 25;
+    uint32_t sssDepth = 25;
+    uint32_t sceneMediaFlags = 1;
+
+    // Option bytes.
+    uint8_t mediaEnabled = 1;
+    uint8_t volumetricScattering = 0;
+    uint8_t globalMediumEnabled = 0;
+    uint8_t russianRoulette = 0;
+    uint8_t regularizedWalk = 0;
+    uint8_t regularization = 1;
+    uint8_t lightTracing = 0;
+    uint8_t unidirectionalWeights = 0;
+    uint8_t hasNonSunLights = 0;
+    uint8_t surfaceFlagSource = 1;
+    uint8_t rouletteReference = 0;
+    uint8_t noShadowRays = 0;
+    uint8_t escapedPathsEvaluated = 1;
+    uint8_t backgroundVisible = 0;
+    uint8_t skyLighting = 0;
+    uint8_t skyMapsForRays = 0;
+    uint8_t alwaysTrackRayKind = 0;
+    uint8_t sampleImagePosition = 0;
+    uint8_t perspectiveCamera = 1;
+    uint8_t motionBlur = 0;
+    uint8_t hasSun = 0;
+    uint8_t sunRedistribution = 0;
+    uint8_t sunThroughPortals = 0;
+    uint8_t hitDataEnabled = 1;
+    uint8_t buildLightSet = 1;
+    uint8_t photonTracing = 0;
+
+    // 0.125 when the owner picks a hero band per path, else 1.
+    float bandWeight = 1.0f;
+    // Every Spectrum this context produces points here.
+    WavelengthSample bandTable = SpectralBandTable;
+
+    // Scratch of the path kernels; they only grow.
+    Array<uint32_t> connectionPaths;
+    Array<float> connectionWeights;
+    Array<uint8_t> joinStatus;
+    PathSegmentArray joinSegmentPairs;
+    PathSegmentArray joinSegments;
+    Array<Spectrum> joinContributions;
+    Array<float> joinWeights;
+    IntersectionArray joinedHits;
+    PathSegmentArray joinedSegments;
+    uint32_t auxCount = 0;
+    float auxValue = 0.0f;
+    IntersectionArray shadowHits;
+    float brightness = 1.0f;
+    IntersectionArray redistributionHits;
+    PathSegmentArray redistributionSegments;
+    SampleQueue replayQueues[3];
+
+private:
+    // Points the three queries at this context's sampler and band table,
+    // making a base Sampler first when there is none.
+    void PointQueries();
+    void EnsureSampler();
+    // Media bookkeeping of the walks.
+    void PushMedium(uintptr_t appearance, const void* owner);
+};
+
+}  // namespace mireo
