@@ -136,7 +136,7 @@ void TracingContext::Reset()
     pathState.sampler = sampler.Get();
     pathState.wavelengths = &bandTable;
     pathState.wavelength = -1.0f;
-    pathState.band = -1;
+    pathState.bandIndex = -1;
     pathState.time = 0.0f;
     pathState.hitRecord = nullptr;
     pathState.scratch.Destroy();

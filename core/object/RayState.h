@@ -102,9 +102,6 @@ struct RayState {
     uint8_t regularized = 0;
     uint32_t counters[5] = {1, 1, 1, 1, 1};
     uint32_t spareWords[2] = {1, 0};
-    // The hero wavelength and band of the path (-1 for none).
-    float wavelength = 589.3f;
-    int32_t band = -1;
     // The fixed value of the surrounding appearance's BSDF.
     float mediumValue = 1.0f;
     float time = 0.0f;

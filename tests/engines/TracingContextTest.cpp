@@ -43,7 +43,7 @@ TEST(TracingContext, ResetGivesDefaultsAndAFreshSeededSampler)
     EXPECT_EQ(context.lightState.sampledComponent, 0x80u);
     for (const RayState* state : {&context.pathState, &context.lightState}) {
         EXPECT_EQ(state->wavelength, -1.0f);
-        EXPECT_EQ(state->band, -1);
+        EXPECT_EQ(state->bandIndex, -1);
         EXPECT_EQ(state->time, 0.0f);
         EXPECT_EQ(state->componentMask, 0xFFFFFFFFu);
         EXPECT_EQ(state->wantDensities, 1);
