@@ -167,6 +167,7 @@ void TracingContext::Reset()
     Empty(redistributionSegments);
     for (SampleQueue& queue : replayQueues) {
         queue.Clear();
+        queue.SetGrowth(1);
     }
 }
 
@@ -267,8 +268,7 @@ void TracingContext::CopyFrom(const TracingContext& source)
     redistributionHits = source.redistributionHits;
     redistributionSegments = source.redistributionSegments;
     for (int i = 0; i < 3; ++i) {
-        replayQueues[i].values = source.replayQueues[i].values;
-        replayQueues[i].head = source.replayQueues[i].head;
+        replayQueues[i] = source.replayQueues[i];
     }
 
     // The copy never shares the source's sampler.
