@@ -128,9 +128,6 @@ public:
     float GetSkyPowerScale() const;
     // The frame of the sky table (the sky frame).
     void GetSkyFrame(Frame& out) const { out = frame; }
-    // Map sizes that size the sky table; 0 outside image-based illumination.
-    uint32_t GetMaxMapWidth() const;
-    uint32_t GetIlluminationMapHeight() const;
     // The sky gives no light while this is set.
     uint8_t skyLightSuppressed = 0;
     // Recomputes illuminationAverage from the illumination map's store.

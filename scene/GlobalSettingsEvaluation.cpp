@@ -345,35 +345,6 @@ void GlobalSettings::ComputeIlluminationAverage()
     GetMapAverage(Illumination, illuminationAverage);
 }
 
-uint32_t GlobalSettings::GetMaxMapWidth() const
-{
-    if (illumination != IlluminationImageBased) {
-        return 0;
-    }
-    uint32_t widest = 0;
-    for (ImageMap map : {Illumination, Reflection, Refraction}) {
-        const BitmapEntry* entry = maps[map].entry.Get();
-        if (entry == nullptr || (map != Illumination && !mapEnabled[map])) {
-            continue;
-        }
-        uint32_t rows = 0, columns = 0;
-        StoreSize(*entry, mapAlphaChannel[map], rows, columns);
-        widest = columns > widest ? columns : widest;
-    }
-    return widest;
-}
-
-uint32_t GlobalSettings::GetIlluminationMapHeight() const
-{
-    const BitmapEntry* entry = maps[Illumination].entry.Get();
-    if (illumination != IlluminationImageBased || entry == nullptr) {
-        return 0;
-    }
-    uint32_t rows = 0, columns = 0;
-    StoreSize(*entry, mapAlphaChannel[Illumination], rows, columns);
-    return rows;
-}
-
 void GlobalSettings::EvaluateSkyAt(float out[3], float u, float v) const
 {
     out[0] = out[1] = out[2] = 0.0f;
