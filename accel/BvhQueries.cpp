@@ -301,7 +301,7 @@ void BvhEnvironment::FillBakedFaceRecord(IntersectionRecord& record, const Gathe
             }
         }
     }
-    record.parameters = SurfaceParameters{hit.u, hit.v, hit.face, hit.mode};
+    record.parameters = SurfaceParameters{hit.u, hit.v, hit.face, uint32_t(hit.mode)};
     for (int k = 0; k < 3; ++k) record.position[k] = hit.position[k];
     record.subFaceIndex = hit.subFaceIndex;
     record.objectIndex = uint32_t(hit.objectIndex);

@@ -246,7 +246,9 @@ TEST(BvhBuilder, EveryTriangleIsInExactlyOneLeafAndBoxesNest)
             ASSERT_NE(built.store, nullptr);
             EXPECT_EQ(built.store->holders.load(), 1);
             CheckStore(*built.store, mesh, layout.width);
-            if (BvhReference::IsInner(built.store->root)) EXPECT_GT(built.store->treeCost, 0.0f);
+            if (BvhReference::IsInner(built.store->root)) {
+                EXPECT_GT(built.store->treeCost, 0.0f);
+            }
             EXPECT_TRUE(std::isfinite(built.store->treeCost));
         }
     }

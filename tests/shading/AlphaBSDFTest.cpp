@@ -101,7 +101,9 @@ TEST(AlphaBSDFTest, EvaluateWeightsTheBaseAndAddsThePassThrough)
         RayState state;
         Spectrum out(-7.0f, &SpectralBandTable);
         EXPECT_EQ(bsdf.Evaluate(kWo, point, state, kWi, out, c.mask), c.result);
-        if (c.result != 0) EXPECT_NEAR(out.values[0], c.value, 1e-6f);
+        if (c.result != 0) {
+            EXPECT_NEAR(out.values[0], c.value, 1e-6f);
+        }
     }
     // Without a base BSDF only the pass-through is left.
     AlphaBSDF empty = MakeAlpha(0.25f, false);
@@ -272,7 +274,9 @@ TEST(AlphaBSDFTest, ComponentsGroupsAndLayers)
         outer.CollectComponents(s, ~0u, 10);
         const bool mapped = alpha >= 0.0f;
         ASSERT_EQ(s.components.Count(), mapped ? 2u : 1u);
-        if (mapped) EXPECT_EQ(s.components[0].tag, 10u);
+        if (mapped) {
+            EXPECT_EQ(s.components[0].tag, 10u);
+        }
         EXPECT_EQ(s.components[s.components.Count() - 1].component, 0x80u);
         EXPECT_EQ(s.components[s.components.Count() - 1].tag, 11u);
     }
