@@ -303,14 +303,7 @@ ObjectRef* BasicMaterial::SetChildByName(const String& name, const ObjectRef& ne
 StringArray BasicMaterial::GetMessageNames(ObjectStack* stack)
 {
     ObjectStack::Scope scope(stack, this);
-    StringArray names;
-    for (uint32_t i = 0; i < kLinkCount; ++i) {
-        StringArray commands;
-        AppendLinkerCommands(commands, links[i], stack);
-        PrefixPathList(commands, String(kLinkPaths[i]));
-        for (uint32_t c = 0; c < commands.Count(); ++c) names.Append(commands[c]);
-    }
-    return names;
+    return material_links::LinkerCommandNames(links, kLinkPaths, kLinkCount, stack);
 }
 
 bool BasicMaterial::Message(const String& text, ObjectStack* stack)

@@ -178,14 +178,7 @@ ObjectRef* GlossyCoatingMaterial::SetChildByName(const String& name, const Objec
 StringArray GlossyCoatingMaterial::GetMessageNames(ObjectStack* stack)
 {
     ObjectStack::Scope scope(stack, this);
-    StringArray names;
-    for (uint32_t i = 0; i < kLinkCount; ++i) {
-        StringArray commands;
-        AppendLinkerCommands(commands, links[i], stack);
-        PrefixPathList(commands, String(kLinkPaths[i]));
-        for (uint32_t j = 0; j < commands.Count(); ++j) names.Append(commands[j]);
-    }
-    return names;
+    return material_links::LinkerCommandNames(links, kLinkPaths, kLinkCount, stack);
 }
 
 bool GlossyCoatingMaterial::Message(const String& text, ObjectStack* stack)

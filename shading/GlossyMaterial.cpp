@@ -232,14 +232,7 @@ ObjectRef* GlossyMaterial::SetChildByName(const String& name, const ObjectRef& t
 StringArray GlossyMaterial::GetMessageNames(ObjectStack* stack)
 {
     ObjectStack::Scope scope(stack, this);
-    StringArray names;
-    for (uint32_t i = 0; i < kLinkCount; ++i) {
-        StringArray commands;
-        AppendLinkerCommands(commands, links[i], stack);
-        PrefixPathList(commands, String(kLinkPaths[i]));
-        for (uint32_t j = 0; j < commands.Count(); ++j) names.Append(commands[j]);
-    }
-    return names;
+    return material_links::LinkerCommandNames(links, kLinkPaths, kLinkCount, stack);
 }
 
 bool GlossyMaterial::Message(const String& text, ObjectStack* stack)

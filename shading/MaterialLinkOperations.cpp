@@ -3,8 +3,10 @@
 #include <new>
 
 #include "core/object/ObjectKind.h"
+#include "core/object/ParameterPath.h"
 #include "core/object/TextureObject.h"
 #include "shading/CoatLinks.h"
+#include "shading/LinkerCommands.h"
 
 namespace mireo {
 
@@ -58,6 +60,19 @@ void CloneLinked(ObjectRef& link, Ref<TextureEvaluator>& field)
     if (!copy) copy.InitNew(new (std::nothrow) TextureObject());
     link = copy;
     CoatLinks::Store(link, field);
+}
+
+StringArray LinkerCommandNames(const ObjectRef* links, const char* const* paths, uint32_t count,
+                               ObjectStack* stack)
+{
+    StringArray names;
+    for (uint32_t i = 0; i < count; ++i) {
+        StringArray commands;
+        AppendLinkerCommands(commands, links[i], stack);
+        PrefixPathList(commands, String(paths[i]));
+        for (uint32_t c = 0; c < commands.Count(); ++c) names.Append(commands[c]);
+    }
+    return names;
 }
 
 }  // namespace material_links

@@ -1,5 +1,5 @@
 #pragma once
-// Operations on a material's texture links that the glossy materials share:
+// Operations on a material's texture links that the materials share:
 // the child name of a link, binding a link's evaluator, filling an empty
 // link with a Null Texture, dropping empty textures and cloning linked ones.
 
@@ -9,6 +9,8 @@
 #include "core/object/TextureEvaluator.h"
 
 namespace mireo {
+
+class ObjectStack;
 
 namespace material_links {
 
@@ -36,6 +38,10 @@ void Simplify(ObjectRef& link, Ref<TextureEvaluator>& field);
 // Replaces a shared linked texture by a clone of it (a Null Texture when
 // the texture makes no clone) and binds the clone's evaluator.
 void CloneLinked(ObjectRef& link, Ref<TextureEvaluator>& field);
+
+// The linker commands of every link, each behind its link's path.
+StringArray LinkerCommandNames(const ObjectRef* links, const char* const* paths, uint32_t count,
+                               ObjectStack* stack);
 
 }  // namespace material_links
 

@@ -8,6 +8,7 @@
 #include "core/object/TextureObject.h"
 #include "core/object/Variant.h"
 #include "shading/LinkerCommands.h"
+#include "shading/MaterialLinkOperations.h"
 
 namespace mireo {
 
@@ -157,14 +158,7 @@ ObjectRef* MatteMaterial::SetChildByName(const String& name, const ObjectRef& ne
 StringArray MatteMaterial::GetMessageNames(ObjectStack* stack)
 {
     ObjectStack::Scope scope(stack, this);
-    StringArray names;
-    for (uint32_t i = 0; i < kLinkCount; ++i) {
-        StringArray commands;
-        AppendLinkerCommands(commands, links[i], stack);
-        PrefixPathList(commands, String(kLinkPaths[i]));
-        for (uint32_t c = 0; c < commands.Count(); ++c) names.Append(commands[c]);
-    }
-    return names;
+    return material_links::LinkerCommandNames(links, kLinkPaths, kLinkCount, stack);
 }
 
 bool MatteMaterial::Message(const String& text, ObjectStack* stack)
