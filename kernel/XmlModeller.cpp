@@ -17,15 +17,13 @@
 #include "core/foundation/FileSystem.h"
 #include "core/object/CommandTrustScope.h"
 #include "core/object/Frame.h"
+#include "core/object/ListParameterType.h"
 #include "core/object/MeshLists.h"
 #include "core/object/Point3DDouble.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/Variant.h"
 #include "core/runtime/BinarySceneFormat.h"
-#include "core/runtime/KernelServices.h"
-#include "core/runtime/KernelSettings.h"
-#include "core/runtime/LogStream.h"
-#include "core/runtime/ModuleRegistry.h"
+#include "core/runtime/KernelServicesAccess.h"
 #include "kernel/Kernel.h"
 #include "kernel/ScriptInterpreter.h"
 #include "kernel/XmlTokenizer.h"
@@ -40,44 +38,9 @@ KernelServices* xmlModellerKernel = nullptr;
 // Links being followed on this thread (a link may load another document).
 thread_local uint32_t linkDepth = 0;
 
-enum ListType : int32_t {
-    Point2DListType = 2000,
-    Point3DListType = 2001,
-    TriangleIndexListType = 2002,
-    TransformListType = 2003,
-    Fixed2ByteListType = 2006,
-    Point3DDoubleListType = 2008,
-    RealListType = 2010,
-    IndexListType = 2011,
-};
-
 // Room taken before the first item of a list; the list grows from there
 // with the items the document really holds.
 constexpr uint32_t kInitialListRoom = 4096;
-
-KernelServices* ServicesFor(ObjectStack& stack)
-{
-    if (auto* kernel = dynamic_cast<KernelServices*>(stack.GetRoot())) {
-        return kernel;
-    }
-    return xmlModellerKernel;
-}
-
-ModuleRegistry& RegistryOf(KernelServices* kernel)
-{
-    if (kernel != nullptr) {
-        return kernel->GetModuleRegistry();
-    }
-    return GlobalModuleRegistry ? *GlobalModuleRegistry : SharedEmptyModuleRegistry();
-}
-
-LogStream& LogOf(KernelServices* kernel)
-{
-    if (kernel != nullptr) {
-        return kernel->GetLogStream();
-    }
-    return GlobalLogStream ? *GlobalLogStream : SharedNullLogStream();
-}
 
 bool IsZippedName(const String& path) { return path.EndsWith(".ozx", false) || path.EndsWith(".mzx", false); }
 
@@ -206,7 +169,7 @@ bool XmlModeller::LoadDocument(const String& path, ObjectRef& target, ObjectStac
         tokenizer.OpenFile(path);
     }
     tokenizer.SetFileSize(fileSize);
-    KernelServices* kernel = ServicesFor(stack);
+    KernelServices* kernel = KernelOfStack(stack, xmlModellerKernel);
     LogStream& log = LogOf(kernel);
     ModuleRegistry& registry = RegistryOf(kernel);
 
@@ -803,7 +766,7 @@ bool WriteList(FILE* file, const String& name, const Variant& value, int32_t typ
 
 bool XmlModeller::Save(const String& path, ObjectRef& object, RgbPixelBuffer*, ObjectStack& stack)
 {
-    KernelServices* kernel = ServicesFor(stack);
+    KernelServices* kernel = KernelOfStack(stack, xmlModellerKernel);
     ModuleRegistry& registry = RegistryOf(kernel);
 
     const bool zipped = path.EndsWith(".ozx") || path.EndsWith(".mzx");
@@ -857,7 +820,7 @@ bool XmlModeller::Save(const String& path, ObjectRef& object, RgbPixelBuffer*, O
 
 bool XmlModeller::WriteObject(FILE* file, Object& object, MeshFolderInfo& info, ObjectStack& stack, uint32_t depth)
 {
-    KernelServices* kernel = ServicesFor(stack);
+    KernelServices* kernel = KernelOfStack(stack, xmlModellerKernel);
     ModuleRegistry& registry = RegistryOf(kernel);
     LogStream& log = LogOf(kernel);
     if (depth > kMaxNestingDepth) {

@@ -8,9 +8,7 @@
 #include <new>
 
 #include "core/foundation/FileSystem.h"
-#include "core/runtime/KernelServices.h"
-#include "core/runtime/KernelSettings.h"
-#include "core/runtime/LogStream.h"
+#include "core/runtime/KernelServicesAccess.h"
 #include "scene/TriangularMesh.h"
 
 namespace mireo {
@@ -19,13 +17,7 @@ namespace {
 
 KernelServices* rawModellerKernel = nullptr;
 
-LogStream& Log()
-{
-    if (rawModellerKernel != nullptr) {
-        return rawModellerKernel->GetLogStream();
-    }
-    return GlobalLogStream ? *GlobalLogStream : SharedNullLogStream();
-}
+LogStream& Log() { return LogOf(rawModellerKernel); }
 
 void LogLine(const char* text, const String& path)
 {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/foundation/Array.h"
+#include "core/object/ListParameterType.h"
 #include "core/object/Variant.h"
 
 namespace mireo {
@@ -72,21 +73,21 @@ inline bool ListValuesEqual(const Variant& first, const Variant& second, int32_t
     }
     const size_t n = a.count;
     switch (parameterType) {
-    case 2000:
+    case Point2DListType:
         return ElementsEqual<float>(a.items, b.items, n * 2);
-    case 2001:
+    case Point3DListType:
         return ElementsEqual<float>(a.items, b.items, n * 3);
-    case 2002:
-    case 2011:
+    case TriangleIndexListType:
+    case IndexListType:
         return ElementsEqual<int32_t>(a.items, b.items, n);
-    case 2003:
+    case TransformListType:
         return ElementsEqual<float>(a.items, b.items, n * 12);
-    case 2004:
-    case 2005:
+    case MaterialPreviewType:
+    case ModelPreviewType:
         return true;
-    case 2006:
+    case Fixed2ByteListType:
         return ElementsEqual<int16_t>(a.items, b.items, n);
-    case 2010:
+    case RealListType:
         return ElementsEqual<float>(a.items, b.items, n);
     default:
         return false;

@@ -7,16 +7,14 @@
 #include <new>
 
 #include "core/foundation/FileSystem.h"
+#include "core/object/ListParameterType.h"
 #include "core/object/Matrix.h"
 #include "core/object/MeshLists.h"
 #include "core/object/Point3DDouble.h"
 #include "core/object/SpectralCurve.h"
 #include "core/object/Variant.h"
 #include "core/runtime/BinarySceneFormat.h"
-#include "core/runtime/KernelServices.h"
-#include "core/runtime/KernelSettings.h"
-#include "core/runtime/LogStream.h"
-#include "core/runtime/ModuleRegistry.h"
+#include "core/runtime/KernelServicesAccess.h"
 
 namespace mireo {
 
@@ -27,20 +25,6 @@ KernelServices* modellerKernel = nullptr;
 // Log levels from which warnings are written.
 constexpr uint32_t kUnknownWarningLevel = 3;
 constexpr uint32_t kRefusalWarningLevel = 4;
-
-// Parameter types of list and picture values.
-enum ListParameterType : int32_t {
-    Point2DListType = 2000,
-    Point3DListType = 2001,
-    TriangleIndexListType = 2002,
-    TransformListType = 2003,
-    MaterialPreviewType = 2004,
-    ModelPreviewType = 2005,
-    Fixed2ByteListType = 2006,
-    Point3DDoubleListType = 2008,
-    RealListType = 2010,
-    IndexListType = 2011,
-};
 
 // The fields every own array starts with, whatever its element type.
 struct ListHeader {
@@ -53,32 +37,6 @@ static_assert(sizeof(Frame) == kSceneFrameBytes, "a frame is stored as it lies i
 
 // Bytes of a model preview's block before its pixels: rows, then columns.
 constexpr uint32_t kModelPreviewHeader = 8;
-
-// The kernel an operation serves: the stack's root when it is one, else
-// the kernel the class was given.
-KernelServices* ServicesFor(ObjectStack& stack)
-{
-    if (auto* kernel = dynamic_cast<KernelServices*>(stack.GetRoot())) {
-        return kernel;
-    }
-    return modellerKernel;
-}
-
-ModuleRegistry& RegistryOf(KernelServices* kernel)
-{
-    if (kernel != nullptr) {
-        return kernel->GetModuleRegistry();
-    }
-    return GlobalModuleRegistry ? *GlobalModuleRegistry : SharedEmptyModuleRegistry();
-}
-
-LogStream& LogOf(KernelServices* kernel)
-{
-    if (kernel != nullptr) {
-        return kernel->GetLogStream();
-    }
-    return GlobalLogStream ? *GlobalLogStream : SharedNullLogStream();
-}
 
 // The parameter type a list value code is read as.
 int32_t ListTypeOfCode(uint32_t code)
@@ -446,7 +404,7 @@ bool RenderModeller::LoadFile(const String& path, ObjectRef& target, RgbPixelBuf
     if (file.Get() == nullptr) {
         return false;
     }
-    KernelServices* kernel = ServicesFor(stack);
+    KernelServices* kernel = KernelOfStack(stack, modellerKernel);
     ModuleRegistry& registry = RegistryOf(kernel);
     LogStream& log = LogOf(kernel);
     BinarySceneReader reader(file.Get());
@@ -611,7 +569,7 @@ Object* RenderModeller::CreateObject(ModuleRegistry& registry, uint32_t kind, co
 
 bool RenderModeller::Save(const String& path, ObjectRef& object, RgbPixelBuffer* preview, ObjectStack& stack)
 {
-    KernelServices* kernel = ServicesFor(stack);
+    KernelServices* kernel = KernelOfStack(stack, modellerKernel);
     ModuleRegistry& registry = RegistryOf(kernel);
     LogStream& log = LogOf(kernel);
     const String temporary = TemporaryPathFor(path);
