@@ -97,6 +97,53 @@ void SetSmoothedSkip(ThroughQueryContext& context, const BvhEnvironment& environ
     context.skipDistance = surface.GetSafeOffset(origin.parameters.face, point, localDirection);
 }
 
+// The context of a pass-through walk from start along ray.
+ThroughQueryContext ThroughContext(const BvhEnvironment& environment, IntersectionArray& hits, const RaySegment& ray,
+                                   const SkippedSurfaces& skipped, const IntersectionRecord& start, float time)
+{
+    ThroughQueryContext context;
+    context.environment = &environment;
+    context.hits = &hits;
+    context.ray = ray;
+    context.origin = skipped.origin;
+    context.target = skipped.target;
+    context.flags = kThroughFlags;
+    context.time = time;
+    context.noSurface = start.media[0] == nullptr && start.media[1] == nullptr && start.entry == nullptr ? 1 : 0;
+    return context;
+}
+
+// The nearest hit of the levels along segment, skipping the query's own
+// surfaces; fills hit and counts it when there is one.
+bool NearestLevelHit(const BvhEnvironment& environment, const RaySegment& segment, const SkippedSurfaces& skipped,
+                     IntersectionRecord& hit, float time, uint32_t thread)
+{
+    double tmax = -1.0;
+    TraversalHit found;
+    bool any = false;
+    if (environment.plainScene) {
+        any = TraverseNearestBakedHit(environment.topLevel, segment, found, tmax, skipped.excludedA,
+                                      skipped.excludedB);
+    } else {
+        RayQueryContext context;
+        context.environment = &environment;
+        context.record = &hit;
+        context.ray = segment;
+        context.origin = skipped.origin;
+        context.target = skipped.target;
+        context.time = time;
+        context.mode = RayMode(hit);
+        any = TraverseNearestHit(WalkedLevel(environment.topLevel), segment, found, tmax, AcceptCandidateHit,
+                                 &context, -1, EvaluateLevelObjectFrame, time, thread, skipped.excludedA,
+                                 skipped.excludedB);
+    }
+    if (any) {
+        environment.hitCount.fetch_add(1, std::memory_order_relaxed);
+        environment.FillHitRecord(found, hit, time, segment);
+    }
+    return any;
+}
+
 }  // namespace
 
 bool BvhEnvironment::Visible(const IntersectionRecord& from, const IntersectionRecord& to, float time,
@@ -148,27 +195,7 @@ bool BvhEnvironment::IntersectBetween(const IntersectionRecord& from, const Inte
     const IntersectionRecord fromCopy = from;
     const IntersectionRecord toCopy = to;
     const SkippedSurfaces skipped = Skipped(*this, &fromCopy, &toCopy);
-    double tmax = -1.0;
-    TraversalHit found;
-    bool any = false;
-    if (plainScene) {
-        any = TraverseNearestBakedHit(topLevel, segment, found, tmax, skipped.excludedA, skipped.excludedB);
-    } else {
-        RayQueryContext context;
-        context.environment = this;
-        context.record = &hit;
-        context.ray = segment;
-        context.origin = skipped.origin;
-        context.target = skipped.target;
-        context.time = time;
-        context.mode = RayMode(hit);
-        any = TraverseNearestHit(WalkedLevel(topLevel), segment, found, tmax, AcceptCandidateHit, &context, -1,
-                                 EvaluateLevelObjectFrame, time, thread, skipped.excludedA, skipped.excludedB);
-    }
-    if (any) {
-        hitCount.fetch_add(1, std::memory_order_relaxed);
-        FillHitRecord(found, hit, time, segment);
-    }
+    const bool any = NearestLevelHit(*this, segment, skipped, hit, time, thread);
     if (innerEnvironment.GetGatheredModels().Count() == 0) return any;
     RaySegment inner;
     OffsetSegmentBetweenSurfaces(inner, fromCopy, any ? hit : toCopy, SurfaceOffsetScale(fromCopy, 1),
@@ -187,26 +214,7 @@ bool BvhEnvironment::IntersectFrom(const IntersectionRecord& from, const RaySegm
     rayCount.fetch_add(1, std::memory_order_relaxed);
     const IntersectionRecord fromCopy = from;
     const SkippedSurfaces skipped = Skipped(*this, &fromCopy, nullptr);
-    double tmax = -1.0;
-    TraversalHit found;
-    bool any = false;
-    if (plainScene) {
-        any = TraverseNearestBakedHit(topLevel, moved, found, tmax, skipped.excludedA, kNoExcludedFace);
-    } else {
-        RayQueryContext context;
-        context.environment = this;
-        context.record = &hit;
-        context.ray = moved;
-        context.origin = skipped.origin;
-        context.time = time;
-        context.mode = RayMode(hit);
-        any = TraverseNearestHit(WalkedLevel(topLevel), moved, found, tmax, AcceptCandidateHit, &context, -1,
-                                 EvaluateLevelObjectFrame, time, thread, skipped.excludedA, kNoExcludedFace);
-    }
-    if (any) {
-        hitCount.fetch_add(1, std::memory_order_relaxed);
-        FillHitRecord(found, hit, time, moved);
-    }
+    const bool any = NearestLevelHit(*this, moved, skipped, hit, time, thread);
     if (innerEnvironment.GetGatheredModels().Count() == 0) return any;
     RaySegment inner;
     if (any) {
@@ -227,14 +235,7 @@ bool BvhEnvironment::IntersectFromThrough(const IntersectionRecord& startRecord,
     RaySegment moved;
     OffsetRayFromSurface(moved, start, ray, SurfaceOffsetScale(start, 2));
     const SkippedSurfaces skipped = Skipped(*this, &start, nullptr);
-    ThroughQueryContext context;
-    context.environment = this;
-    context.hits = &hits;
-    context.ray = moved;
-    context.origin = skipped.origin;
-    context.flags = kThroughFlags;
-    context.time = time;
-    context.noSurface = start.media[0] == nullptr && start.media[1] == nullptr && start.entry == nullptr ? 1 : 0;
+    ThroughQueryContext context = ThroughContext(*this, hits, moved, skipped, start, time);
     SetSmoothedSkip(context, *this, start, moved.further);
     const bool blocked = TraverseAnyHit(WalkedLevel(topLevel), moved, CollectThroughHit, &context, -1,
                                         EvaluateLevelObjectFrame, time, 1, thread, skipped.excludedA);
@@ -278,15 +279,7 @@ bool BvhEnvironment::IntersectBetweenThrough(const IntersectionRecord& startReco
         }
     }
     const SkippedSurfaces skipped = Skipped(*this, &start, &target);
-    ThroughQueryContext context;
-    context.environment = this;
-    context.hits = &hits;
-    context.ray = segment;
-    context.origin = skipped.origin;
-    context.target = skipped.target;
-    context.flags = kThroughFlags;
-    context.time = time;
-    context.noSurface = start.media[0] == nullptr && start.media[1] == nullptr && start.entry == nullptr ? 1 : 0;
+    ThroughQueryContext context = ThroughContext(*this, hits, segment, skipped, start, time);
     SetSmoothedSkip(context, *this, start, segment.further);
     const bool blocked = TraverseAnyHit(WalkedLevel(topLevel), segment, CollectThroughHit, &context, -1,
                                         EvaluateLevelObjectFrame, time, 1, thread, skipped.excludedA,
@@ -316,14 +309,7 @@ uint32_t BvhEnvironment::IntersectSegmentThrough(const IntersectionRecord& start
     RaySegment moved;
     OffsetRayFromSurface(moved, start, ray, SurfaceOffsetScale(start, 2));
     const SkippedSurfaces skipped = Skipped(*this, &start, nullptr);
-    ThroughQueryContext context;
-    context.environment = this;
-    context.hits = &hits;
-    context.ray = moved;
-    context.origin = skipped.origin;
-    context.flags = kThroughFlags;
-    context.time = time;
-    context.noSurface = start.media[0] == nullptr && start.media[1] == nullptr && start.entry == nullptr ? 1 : 0;
+    ThroughQueryContext context = ThroughContext(*this, hits, moved, skipped, start, time);
     const uint32_t before = hits.Count();
     TraverseAnyHit(WalkedLevel(topLevel), moved, CollectSegmentHit, &context, -1, EvaluateLevelObjectFrame, time, 1,
                    thread, skipped.excludedA);
