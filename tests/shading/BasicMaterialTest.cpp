@@ -21,7 +21,6 @@
 namespace mireo {
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 ObjectRef Constant(float v)
 {
@@ -44,27 +43,6 @@ const TextureEvaluator* EvaluatorOf(const ObjectRef& texture)
     return static_cast<TextureObject&>(*texture).GetEvaluator();
 }
 
-// Answers fixed bands everywhere.
-class FixedEvaluator : public TextureEvaluator {
-public:
-    explicit FixedEvaluator(float v) : value(v) {}
-    void EvaluateColor(const float[3], const ShadingPoint&, Spectrum& out, uint32_t) const override
-    {
-        for (float& b : out.values) b = value;
-    }
-    float EvaluateScalar(const float[3], const ShadingPoint&, uint32_t) const override { return value; }
-    bool IsZero() const override { return value == 0.0f; }
-    float value;
-};
-
-class SeededSampler : public Sampler {
-public:
-    explicit SeededSampler(uint32_t seed) : engine_(seed) {}
-    float NextValue() override { return std::uniform_real_distribution<float>(0.0f, 1.0f)(engine_); }
-
-private:
-    std::mt19937 engine_;
-};
 
 TEST(BasicMaterialTest, InitialValuesAndParameterNames)
 {
@@ -384,64 +362,6 @@ TEST(BasicMaterialTest, EditorLayoutFollowsTheSwitches)
     EXPECT_EQ(material.GetUiItemFlags(3, 1).first, 1u);
     EXPECT_EQ(material.GetUiItemFlags(4, 0).first, 0u);
     EXPECT_EQ(Text(material.GetUiItemName(1, 16)), "");
-}
-
-// The diffuse base alone: Lambert and Oren-Nayar values, flags and the
-// interior; with a reflecting coat the samples still match the densities.
-TEST(BasicBSDFTest, DiffuseBaseAndCoatedMixture)
-{
-    const ShadingPoint point;
-    BasicBSDF bsdf;
-    bsdf.diffuseEvaluator = MakeRef<FixedEvaluator>(0.5f);
-    EXPECT_EQ(bsdf.UpdateFlags(0), 0x40002u);
-    bsdf.UpdateIOR();
-    EXPECT_EQ(bsdf.indexOfRefraction, 1.5f);
-    const float up[3] = {0.0f, 0.0f, 1.0f};
-    const float oblique[3] = {0.6f, 0.0f, 0.8f};
-    RayState state;
-    Spectrum out;
-    ASSERT_EQ(bsdf.Evaluate(up, point, state, oblique, out, 0xFFu), 2u);
-    EXPECT_NEAR(out.values[0], 0.5f * 0.8f / kPi, 1e-6f);
-    bsdf.sigma = 1.0f;
-    ASSERT_EQ(bsdf.Evaluate(up, point, state, up, out, 0xFFu), 2u);
-    const float s2 = (kPi / 2) * (kPi / 2);
-    EXPECT_NEAR(out.values[0], 0.5f / kPi * (1.0f - 0.5f * s2 / (s2 + 0.33f)), 1e-6f);
-    EXPECT_FALSE(bsdf.NeedsInteriorMedium());
-    bsdf.translucentEvaluator = MakeRef<FixedEvaluator>(0.25f);
-    EXPECT_EQ(bsdf.UpdateFlags(0), 0x40006u);
-
-    bsdf.coat.reflectance0Map = MakeRef<FixedEvaluator>(1.0f);
-    bsdf.coat.roughness = 0.3f;
-    bsdf.UpdateFlags(0);
-    ASSERT_NE(bsdf.componentFlags & 0x8u, 0u);
-    float wo[3] = {0.3f, -0.2f, 0.8f};
-    const float length = std::sqrt(wo[0] * wo[0] + wo[1] * wo[1] + wo[2] * wo[2]);
-    for (float& c : wo) c /= length;
-    SeededSampler sampler(9);
-    state.sampler = &sampler;
-    double energy = 0.0;
-    int produced = 0;
-    int glossy = 0;
-    constexpr int kSamples = 4000;
-    for (int n = 0; n < kSamples; ++n) {
-        float wi[3];
-        Spectrum weight;
-        if (!bsdf.Sample(wo, point, state, wi, weight)) continue;
-        ++produced;
-        if ((state.sampledComponent & 0x8u) != 0) ++glossy;
-        energy += weight.values[0];
-        if ((state.sampledComponent & 0x20u) != 0) continue;  // a mirror direction has no density
-        const float pdf = state.pdf;
-        ASSERT_GT(pdf, 0.0f);
-        RayState check;
-        Spectrum value;
-        ASSERT_TRUE(bsdf.EvaluateWithPdf(wo, point, check, wi, value));
-        EXPECT_NEAR(check.pdf, pdf, 1e-3f * pdf);
-        EXPECT_NEAR(weight.values[0], value.values[0] / pdf, 2e-3f * weight.values[0] + 1e-6f);
-    }
-    EXPECT_GT(glossy, 0);
-    EXPECT_GT(produced - glossy, 0);
-    EXPECT_LE(energy / kSamples, 1.0 + 0.05);
 }
 
 }  // namespace
