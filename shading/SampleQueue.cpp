@@ -76,19 +76,18 @@ bool SampleQueue::Grow(bool atEnd)
     return true;
 }
 
-bool SampleQueue::Push(float value)
+uint32_t SampleQueue::Push(float value)
 {
     if (head_ + count_ == Capacity()) {
         if (head_ > 0) {
             std::memmove(data_, data_ + head_, count_ * sizeof(float));
             head_ = 0;
         } else if (!Grow(false)) {
-            return false;
+            return 0;
         }
     }
     data_[head_ + count_] = value;
-    ++count_;
-    return true;
+    return ++count_;
 }
 
 bool SampleQueue::PushFront(float value)

@@ -18,9 +18,11 @@ public:
     // queue moves into storage of its own when it grows.
     void Borrow(float* storage, uint32_t capacity);
 
-    // Appends a value after the last one. False (queue unchanged) only when
-    // the storage for growing cannot be allocated.
-    bool Push(float value);
+    // Appends a value after the last one and answers the new count. A full
+    // back moves the values to the front when there is room there, else
+    // grows by the growth step (linearly). 0 (queue unchanged) only when the
+    // storage for growing cannot be allocated.
+    uint32_t Push(float value);
     // Puts a value in front of the first one, so that it is taken next.
     bool PushFront(float value);
     // Takes the first value; the queue must not be empty.

@@ -122,6 +122,30 @@ TEST(SampleQueueTest, PushMovesValuesToTheStartBeforeGrowing)
     EXPECT_TRUE(queue.IsEmpty());
 }
 
+TEST(SampleQueueTest, PushAnswersTheNewCountAndGrowsLinearlyByTheGrowthStep)
+{
+    struct Case {
+        uint32_t growth;
+        uint32_t filled;  // values pushed with that growth before the checked push
+        uint32_t afterGrowth;
+        uint32_t capacity;
+    };
+    // Empty queues allocate exactly the growth; a full queue of 4 with head 0
+    // grows to count + growth and the value lands in slot 4.
+    const Case cases[] = {{1, 0, 1, 1}, {7, 0, 7, 7}, {4, 4, 10, 14}, {2, 4, 3, 7}};
+    for (const Case& c : cases) {
+        SampleQueue queue;
+        queue.SetGrowth(c.growth);
+        for (uint32_t i = 0; i < c.filled; ++i) ASSERT_EQ(queue.Push(float(i)), i + 1);
+        queue.SetGrowth(c.afterGrowth);
+        EXPECT_EQ(queue.Push(42.0f), c.filled + 1) << c.growth << " " << c.filled;
+        EXPECT_EQ(queue.Capacity(), c.capacity) << c.growth << " " << c.filled;
+        EXPECT_EQ(queue.Head(), 0u);
+        EXPECT_EQ(queue.Data()[c.filled], 42.0f);
+        for (uint32_t i = 0; i < c.filled; ++i) EXPECT_EQ(queue.At(i), float(i));
+    }
+}
+
 TEST(SampleQueueTest, PushFrontGrowsByTheIncrementWithTheNewRoomInFront)
 {
     SampleQueue queue;
