@@ -23,7 +23,7 @@
 #include "scene/StandardCamera.h"
 #include "scene/TriangularMesh.h"
 #include "shading/BasicMaterial.h"
-#include "tests/core/foundation/TempFolder.h"
+#include "tests/kernel/ModellerKernelTest.h"
 #include "tests/kernel/KernelTestModules.h"
 #include "tests/scene/MeshTestMeshes.h"
 
@@ -87,32 +87,8 @@ void ExpectSameTree(Object& a, Object& b, ObjectStack& stack, const std::string&
     }
 }
 
-class SceneFileTest : public TempFolderTest {
+class SceneFileTest : public ModellerKernelTest {
 protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        InstallRenderCore();
-        registry_.InitNew(new ModuleRegistry(true));
-        BuiltinModuleTable::RegisterAll(*registry_);
-        log_ = new CapturingLog();
-        Ref<LogStream> log;
-        log.InitNew(log_);
-        kernel_.InitNew(new Kernel(registry_, log));
-        kernel_->SetDefaultModules();
-        RenderModeller::SetKernel(kernel_.Get());
-        savedFolder_ = GetSceneFolder();
-    }
-    void TearDown() override
-    {
-        RenderModeller::SetKernel(nullptr);
-        SetSceneFolder(savedFolder_);
-        kernel_->ReleaseReferences();
-        kernel_.Release();
-        TempFolderTest::TearDown();
-    }
-
-    Scene& CurrentScene() { return static_cast<Scene&>(kernel_->EnsureCurrentScene()); }
 
     // A scene of every object kind the studio keeps in one.
     void BuildScene()
@@ -122,13 +98,7 @@ protected:
         ObjectStack stack(kernel_.Get());
         ObjectStack::Scope inScene(&stack, &scene);
 
-        ObjectRef oak;
-        oak.InitNew(new Appearance());
-        oak->SetName(String("Oak"));
-        ObjectRef material;
-        material.InitNew(new BasicMaterial());
-        oak->SetChildByName(String("Material"), material, KindMaterial);
-        scene.appearanceProxies.Append(oak);
+        AddOakAppearance(scene);
 
         auto* mesh = new TriangularMesh();
         MakeCube(*mesh);
@@ -155,13 +125,7 @@ protected:
         static_cast<Model&>(*group).ChildModels().Append(ball);
         scene.models.Append(group);
 
-        Ref<Light> lamp;
-        lamp.InitNew(new Light());
-        lamp->SetName(String("Lamp"));
-        lamp->frame.origin[2] = 4.0f;
-        lamp->emittance.InitNew(new OmniLight());
-        lamp->emittance->SetParameter(String("Power"), Variant::FromReal(250.0f), nullptr);
-        scene.lights.Append(ObjectRef(lamp.Get()));
+        AddLamp(scene);
 
         ObjectRef camera;
         camera.InitNew(new StandardCamera());
@@ -177,10 +141,6 @@ protected:
         display.SetParameter(String("Bloom"), Variant::FromBoolean(true), &stack);
     }
 
-    Ref<ModuleRegistry> registry_;
-    CapturingLog* log_ = nullptr;
-    Ref<Kernel> kernel_;
-    String savedFolder_;
 };
 
 TEST_F(SceneFileTest, TheRenderModellerIsABuiltInModeller)

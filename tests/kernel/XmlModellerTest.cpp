@@ -30,7 +30,7 @@
 #include "scene/StandardCamera.h"
 #include "scene/TriangularMesh.h"
 #include "shading/BasicMaterial.h"
-#include "tests/core/foundation/TempFolder.h"
+#include "tests/kernel/ModellerKernelTest.h"
 #include "tests/kernel/KernelTestModules.h"
 #include "tests/scene/MeshTestMeshes.h"
 
@@ -96,38 +96,8 @@ public:
     String text;
 };
 
-class XmlModellerTest : public TempFolderTest {
+class XmlModellerTest : public ModellerKernelTest {
 protected:
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        InstallRenderCore();
-        registry_.InitNew(new ModuleRegistry(true));
-        BuiltinModuleTable::RegisterAll(*registry_);
-        log_ = new CapturingLog();
-        Ref<LogStream> log;
-        log.InitNew(log_);
-        kernel_.InitNew(new Kernel(registry_, log));
-        kernel_->SetDefaultModules();
-        RenderModeller::SetKernel(kernel_.Get());
-        RawModeller::SetKernel(kernel_.Get());
-        XmlModeller::SetKernel(kernel_.Get());
-        savedFolder_ = GetSceneFolder();
-        savedLevel_ = GetLogLevel();
-    }
-    void TearDown() override
-    {
-        SetLogLevel(savedLevel_);
-        RenderModeller::SetKernel(nullptr);
-        RawModeller::SetKernel(nullptr);
-        XmlModeller::SetKernel(nullptr);
-        SetSceneFolder(savedFolder_);
-        kernel_->ReleaseReferences();
-        kernel_.Release();
-        TempFolderTest::TearDown();
-    }
-
-    Scene& CurrentScene() { return static_cast<Scene&>(kernel_->EnsureCurrentScene()); }
     XmlModeller& Modeller() { return modeller_; }
 
     // Loads the text as a document into the target through the modeller.
@@ -147,13 +117,7 @@ protected:
         ObjectStack stack(kernel_.Get());
         ObjectStack::Scope inScene(&stack, &scene);
 
-        ObjectRef oak;
-        oak.InitNew(new Appearance());
-        oak->SetName(String("Oak"));
-        ObjectRef material;
-        material.InitNew(new BasicMaterial());
-        oak->SetChildByName(String("Material"), material, KindMaterial);
-        scene.appearanceProxies.Append(oak);
+        AddOakAppearance(scene);
 
         const char* names[] = {"Body", nullptr, "Wheel"};
         for (const char* name : names) {
@@ -182,13 +146,7 @@ protected:
             scene.models.Append(model);
         }
 
-        Ref<Light> lamp;
-        lamp.InitNew(new Light());
-        lamp->SetName(String("Lamp"));
-        lamp->frame.origin[2] = 4.0f;
-        lamp->emittance.InitNew(new OmniLight());
-        lamp->emittance->SetParameter(String("Power"), Variant::FromReal(250.0f), nullptr);
-        scene.lights.Append(ObjectRef(lamp.Get()));
+        AddLamp(scene);
 
         ObjectRef camera;
         camera.InitNew(new StandardCamera());
@@ -242,12 +200,7 @@ protected:
         EXPECT_TRUE(material);
     }
 
-    Ref<ModuleRegistry> registry_;
-    CapturingLog* log_ = nullptr;
-    Ref<Kernel> kernel_;
     XmlModeller modeller_;
-    String savedFolder_;
-    uint32_t savedLevel_ = 3;
 };
 
 TEST_F(XmlModellerTest, ModellersAreBuiltInInOrder)
