@@ -50,7 +50,7 @@ bool DiffuseEmitter::SampleDirection(const EmitterContext& context, EmitterSampl
 {
     const bool front = (sideFlags & kFrontSide) != 0;
     const bool back = (sideFlags & kBackSide) != 0;
-    if (!front && !back) {
+    if ((!front && !back) || sample.sampler == nullptr) {
         return false;
     }
     float s1 = 0.0f, s2 = 0.0f;

@@ -21,7 +21,9 @@ void IesEmitter::ClearTable()
 
 bool IesEmitter::LookupTable(const float direction[3], float azimuthFraction, float& value) const
 {
-    if (table.empty() || rows == 0 || columns == 0) {
+    // A grid smaller than its declared rows and columns reads nothing.
+    if (table.empty() || rows == 0 || columns == 0 ||
+        table.size() < static_cast<size_t>(rows) * (static_cast<size_t>(columns) + extraPerRow)) {
         return false;
     }
     float u = 0.0f;
@@ -115,7 +117,8 @@ bool IesEmitter::EvaluateFilter(const float direction[3], Spectrum& out) const
 bool IesEmitter::SampleDirection(const EmitterContext& context, EmitterSampleRecord& sample, float direction[3],
                                  Spectrum& weight) const
 {
-    if (table.empty()) {
+    // An empty cone has no density to sample with.
+    if (table.empty() || sample.sampler == nullptr || !(minCosine < 1.0f)) {
         return false;
     }
     float s1 = 0.0f, s2 = 0.0f;

@@ -72,9 +72,10 @@ bool IsLayeredModelBsdf(const BSDF* bsdf)
     const uint32_t type = bsdf != nullptr ? bsdf->GetType() : 0;
     if (type < 64 && ((kLayeredTypes >> type) & 1u) != 0) return true;
     if (type != PhysicallyLayeredMaterial::kType) return false;
-    const auto& layered = static_cast<const PhysicallyLayeredMaterial::Bsdf&>(*bsdf);
-    for (uint32_t i = 0; i < layered.layers.Count(); ++i) {
-        if (!IsLayeredModelBsdf(layered.layers[i].Get())) return false;
+    const auto* layered = dynamic_cast<const PhysicallyLayeredBSDF*>(bsdf);
+    if (layered == nullptr) return false;
+    for (uint32_t i = 0; i < layered->layers.Count(); ++i) {
+        if (!IsLayeredModelBsdf(layered->layers[i].layer.Get())) return false;
     }
     return true;
 }
@@ -100,12 +101,15 @@ void ConvertLegacyMaterial(ObjectRef& out, const ObjectRef& material, const Obje
         out = material;
         return;
     }
-    if (bsdf->GetType() == PhysicallyLayeredMaterial::kType) {
-        auto& layered = static_cast<PhysicallyLayeredMaterial&>(*material);
+    auto* layeredMaterial = bsdf->GetType() == PhysicallyLayeredMaterial::kType
+                                ? dynamic_cast<PhysicallyLayeredMaterial*>(material.Get())
+                                : nullptr;
+    if (layeredMaterial != nullptr) {
+        auto& layered = *layeredMaterial;
         for (uint32_t i = 0; i < layered.LayerCount(); ++i) {
             bool layerOk = true;
-            const auto& layers = static_cast<const PhysicallyLayeredMaterial::Bsdf&>(*bsdf).layers;
-            const BSDF* layerBsdf = i < layers.Count() ? layers[i].Get() : nullptr;
+            const auto& layers = layered.layers;
+            const BSDF* layerBsdf = i < layers.Count() ? layers[i].layer.Get() : nullptr;
             if (!IsLayeredModelBsdf(layerBsdf)) {
                 ObjectRef* slot = layered.GetSubMaterialSlot(i);
                 if (slot == nullptr) {

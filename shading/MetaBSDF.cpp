@@ -280,7 +280,9 @@ uint32_t MetaBSDF::Evaluate(const float wo[3], const ShadingPoint& point, RaySta
     Spectrum filter(1.0f, out.basis);
     bool filtered = false;
     for (uint32_t i = 0; i < n; ++i) {
-        if (i == coatings && !LowerActive(block)) {
+        // A clear surface, or coatings that let nothing through, leave
+        // nothing for the layers below.
+        if ((i == coatings && !LowerActive(block)) || !(e > 0.0f)) {
             break;
         }
         const BSDF& layer = LayerBsdf(i);
