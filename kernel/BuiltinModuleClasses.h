@@ -48,6 +48,7 @@
 #include "shading/BasicMaterial.h"
 #include "shading/BitmapTexture.h"
 #include "shading/CheckerTexture.h"
+#include "shading/FresnelConductorTexture.h"
 #include "shading/ConstantTexture.h"
 #include "shading/GradientTexture.h"
 #include "shading/AlphaMaterial.h"
@@ -114,7 +115,9 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     MIREO_BUILTIN_MODULE(CheckerTexture, KindTexture, CheckerTexture::kClassName, CheckerTexture::kRevision, false),
     MIREO_BUILTIN_MODULE(GradientTexture, KindTexture, GradientTexture::kClassName, GradientTexture::kRevision, true),
     // "Constant Spectrum Texture" 223, "Black Body Texture" 223, "Ramp Texture" 756,
-    // "Fresnel Ramp Texture" 1641 (O), "Fresnel Conductor Texture" 88 (O),
+    // "Fresnel Ramp Texture" 1641 (O),
+    MIREO_BUILTIN_MODULE(FresnelConductorTexture, KindTexture, FresnelConductorTexture::kClassName,
+                         FresnelConductorTexture::kRevision, true),
     // "Perlin Noise Texture" 1326, "Windy Texture" 1326, "Marble Texture" 1326, "Voronoi Texture" 1326, "Wood Texture" 1326,
     // "Wireframe Texture" 756, "Concentric Texture" 316, "Curl Texture" 316, "Tile Texture" 1340,
     // "Weighted Texture" 948, "Combined Texture" 948, "Synthesis Texture" 948.

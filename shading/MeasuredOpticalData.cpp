@@ -8,6 +8,7 @@
 #include "core/foundation/FileSystem.h"
 #include "core/object/SpectralCurve.h"
 #include "core/runtime/KernelSettings.h"
+#include "shading/RgbSpectralFunction.h"
 
 namespace mireo {
 
@@ -119,6 +120,18 @@ bool MeasuredDataPath::Resolve(const String& name, SpectralCurve& first, Spectra
         }
     }
     return ReadNkFile(name, first, second, kind);
+}
+
+bool ReadMeasuredDataRgb(const String& name, float first[3], float second[3], uint32_t kind)
+{
+    SpectralCurve a(380.0f, 780.0f);
+    SpectralCurve b(380.0f, 780.0f);
+    if (!MeasuredDataPath::Resolve(name, a, b, kind)) return false;
+    const RgbSpectralFunction rgbA(a);
+    const RgbSpectralFunction rgbB(b);
+    first[0] = rgbA.Red(), first[1] = rgbA.Green(), first[2] = rgbA.Blue();
+    second[0] = rgbB.Red(), second[1] = rgbB.Green(), second[2] = rgbB.Blue();
+    return true;
 }
 
 bool ReadNkFile(const String& name, SpectralCurve& first, SpectralCurve& second, uint32_t kind)

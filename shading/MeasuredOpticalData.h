@@ -32,6 +32,10 @@ struct MeasuredDataPath {
     static bool Resolve(const String& name, SpectralCurve& first, SpectralCurve& second, uint32_t kind);
 };
 
+// Resolve into two curves over 380-780 nm, each converted to linear RGB (no
+// clamping); the triples stay untouched when nothing readable is found.
+bool ReadMeasuredDataRgb(const String& name, float first[3], float second[3], uint32_t kind);
+
 // The N-K text reader alone.
 bool ReadNkFile(const String& name, SpectralCurve& first, SpectralCurve& second, uint32_t kind);
 

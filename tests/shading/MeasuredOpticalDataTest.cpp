@@ -108,7 +108,9 @@ TEST_F(MeasuredOpticalDataTest, TextFilesByUnit)
         EXPECT_FLOAT_EQ(n.MaxWavelength(), c.maximum);
         EXPECT_EQ(n.SampleCount(), c.count);
         EXPECT_EQ(k.SampleCount(), c.count);
-        if (c.nAt550 >= 0.0f) EXPECT_NEAR(n.ValueAt(550.0f), c.nAt550, 1e-3f);
+        if (c.nAt550 >= 0.0f) {
+            EXPECT_NEAR(n.ValueAt(550.0f), c.nAt550, 1e-3f);
+        }
         EXPECT_GT(n.Luminance(), 0.0f);
     }
 }
