@@ -44,6 +44,7 @@
 #include "scene/RawModeller.h"
 #include "scene/TriangularMesh.h"
 #include "scene/Display.h"
+#include "session/FreeImageSupport.h"
 #include "scene/RenderSettings.h"
 #include "shading/BasicMaterial.h"
 #include "shading/BitmapTexture.h"
@@ -164,7 +165,8 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
                          false),
     // Filters: "Simple Tone Mapping" 1335 (O).
     // Image handlers: "Mireo HDR Image Handler" "$$", "Mireo OpenEXR Image Handler" "$$" (K),
-    // "Free Image Support" 1174.
+    MIREO_BUILTIN_MODULE(FreeImageSupport, KindImageHandler, FreeImageSupport::kClassName,
+                         FreeImageSupport::kRevision, false),
     // Direct light estimators (K, O): "Perceptual Direct Estimator" 1347, "Adaptive Direct Estimator" 1363.
     // Irradiance estimators (K, O): "Photon Mapping" 1672, "Diffuse Interreflection" 1043.
     // Ray tracers (K, O): "Adaptive Engine (BSD)" 1720, "Unbiased Engine (MR2)" 1720,

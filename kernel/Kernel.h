@@ -183,11 +183,14 @@ public:
     bool WriteRgbaImage(const String& path, const PixelImage<Rgba8Pixel>& image) override;
     bool ReadImage(const String& path, RgbPixelBuffer& image);
     bool ReadRgbImage(const String& path, RgbPixelBuffer& image);
+    bool ReadRgbaImage(const String& path, PixelImage<Rgba8Pixel>& image);
     bool ReadImageWithAlpha(const String& path, RgbPixelBuffer& colour, PixelImage<uint8_t>& alpha);
     bool ReadFloatImage(const String& path, PixelImage<FloatRgbPixel>& image);
     bool ReadRgbeImage(const String& path, PixelImage<RgbePixel>& image);
-    bool IsRgbeFile(const String& path);
-    bool IsHighDynamicRangeFile(const String& path);
+    // True when some handler takes the path as a Radiance RGBE file (or as a
+    // floating-point file).
+    bool IsRgbeImagePath(const String& path);
+    bool IsFloatImagePath(const String& path);
     // The header of a scene or object file (the root's class name, label and
     // kind) through the first modeller that takes the file and reads it.
     bool ReadFileHeader(const String& path, String& className, String& label, int32_t& kind,

@@ -77,13 +77,13 @@ int32_t Kernel::LocateBitmap(const String& name, int32_t index, int32_t mipChoic
     BitmapEntry contents;
     contents.name = expanded;
     contents.file = located;
-    if (IsRgbeFile(located)) {
+    if (IsRgbeImagePath(located)) {
         Ref<BitmapRGBE> image = MakeRef<BitmapRGBE>();
         if (ReadRgbeImage(located, image->image)) {
             image->ComputeStatistics();
             contents.rgbe = std::move(image);
         }
-    } else if (IsHighDynamicRangeFile(located)) {
+    } else if (IsFloatImagePath(located)) {
         Ref<BitmapFloatRGB> image = MakeRef<BitmapFloatRGB>();
         if (ReadFloatImage(located, image->image)) {
             image->ComputeStatistics();

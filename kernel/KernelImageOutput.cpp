@@ -10,7 +10,7 @@
 #include "core/object/Film.h"
 #include "core/object/Filter.h"
 #include "session/ImageHandler.h"
-#include "scene/ImageObject.h"
+#include "scene/PixelSink.h"
 
 namespace mireo {
 
@@ -84,7 +84,7 @@ bool Kernel::SaveImage(const String& path, Film& film, ObjectRef& displaySlot, u
         return ExportColimo(path, film, true, false);
     }
     const String expanded = ExpandPathMacros(path);
-    if (IsRgbeFile(expanded) || IsHighDynamicRangeFile(expanded)) {
+    if (IsRgbeImagePath(expanded) || IsFloatImagePath(expanded)) {
         Display* display = DisplayInSlot(displaySlot);
         if (display == nullptr) {
             return false;
@@ -144,29 +144,29 @@ bool Kernel::SaveImageFromParts(const String& path, uint32_t width, uint32_t hei
     Film temporary;
     Film& target = film != nullptr ? *film : temporary;
 
-    uint32_t kind = alphaSelection != 0 ? ImageObject::KindRgba8 : ImageObject::KindRgb8;
-    if (IsRgbeFile(expanded) || IsHighDynamicRangeFile(expanded)) {
-        kind = ImageObject::KindFloatRgb;
+    uint32_t mode = alphaSelection != 0 ? ImageSinkRgba8 : ImageSinkRgb8;
+    if (IsRgbeImagePath(expanded) || IsFloatImagePath(expanded)) {
+        mode = ImageSinkFloatRgb;
         alphaSelection = 0;
     }
-    Ref<ImageObject> image;
-    ObjectRef writer;
+    Ref<PixelSink> sink;
+    ImageHandler* writer = nullptr;
     for (ObjectRef& slot : imageHandlers) {
         ImageHandler* handler = HandlerAt(slot);
-        if (handler != nullptr && handler->CreateImage(kind, image) && image) {
-            writer = slot;
+        if (handler != nullptr && handler->CreateImageSink(sink, mode)) {
+            writer = handler;
             break;
         }
     }
-    if (!writer) {
+    if (writer == nullptr) {
         return false;
     }
-    image->resizeAllowed = 1;
-    if (!image->Resize(height, width)) {
-        return false;
-    }
-    // Each part is written into the shared image at its own offset.
-    image->resizeAllowed = 0;
+    // The list may drop the handler while the parts are drawn.
+    ObjectRef keep(writer);
+    sink->allocate = 1;
+    sink->Begin(height, width);
+    // Each part is drawn into the one image at its own offset.
+    sink->allocate = 0;
 
     Display* sceneDisplay = SceneDisplay(*this);
     for (const String& part : parts) {
@@ -176,16 +176,16 @@ bool Kernel::SaveImageFromParts(const String& path, uint32_t width, uint32_t hei
         }
         const uint32_t sx = target.supersamplingX != 0 ? target.supersamplingX : 1;
         const uint32_t sy = target.supersamplingY != 0 ? target.supersamplingY : 1;
-        image->columnOffset = target.regionX / sx;
-        image->rowOffset = target.regionY / sy;
-        image->alphaPass = 0;
-        sceneDisplay->ProcessFilm(target, *image, colourSelection, weights);
+        sink->columnOffset = target.regionX / sx;
+        sink->rowOffset = target.regionY / sy;
+        sink->alphaPass = 0;
+        sceneDisplay->ProcessFilm(target, *sink, colourSelection, weights);
         if (alphaSelection != 0) {
-            image->alphaPass = 1;
-            sceneDisplay->ProcessFilm(target, *image, alphaSelection, weights);
+            sink->alphaPass = 1;
+            sceneDisplay->ProcessFilm(target, *sink, alphaSelection, weights);
         }
     }
-    return static_cast<ImageHandler&>(*writer).WriteImage(expanded, *image);
+    return writer->WriteSinkImage(expanded, *sink);
 }
 
 bool Kernel::LoadFilm(const String& path, Film& film)

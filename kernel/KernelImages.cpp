@@ -46,9 +46,7 @@ bool Kernel::WriteRgbaImage(const String& path, const PixelImage<Rgba8Pixel>& im
 
 bool Kernel::ReadImage(const String& path, RgbPixelBuffer& image)
 {
-    const String expanded = ExpandPathMacros(path);
-    return AskImageHandlers(imageHandlers, true,
-                            [&](ImageHandler& handler) { return handler.ReadImage(expanded, image); });
+    return ReadRgbImage(path, image);
 }
 
 bool Kernel::ReadRgbImage(const String& path, RgbPixelBuffer& image)
@@ -58,11 +56,18 @@ bool Kernel::ReadRgbImage(const String& path, RgbPixelBuffer& image)
                             [&](ImageHandler& handler) { return handler.ReadRgbImage(expanded, image); });
 }
 
+bool Kernel::ReadRgbaImage(const String& path, PixelImage<Rgba8Pixel>& image)
+{
+    const String expanded = ExpandPathMacros(path);
+    return AskImageHandlers(imageHandlers, true,
+                            [&](ImageHandler& handler) { return handler.ReadRgbaImage(expanded, image); });
+}
+
 bool Kernel::ReadImageWithAlpha(const String& path, RgbPixelBuffer& colour, PixelImage<uint8_t>& alpha)
 {
     const String expanded = ExpandPathMacros(path);
     return AskImageHandlers(imageHandlers, true, [&](ImageHandler& handler) {
-        return handler.ReadImageWithAlpha(expanded, colour, alpha);
+        return handler.ReadRgbImageWithAlpha(expanded, colour, alpha);
     });
 }
 
@@ -80,15 +85,15 @@ bool Kernel::ReadRgbeImage(const String& path, PixelImage<RgbePixel>& image)
                             [&](ImageHandler& handler) { return handler.ReadRgbeImage(expanded, image); });
 }
 
-bool Kernel::IsRgbeFile(const String& path)
+bool Kernel::IsRgbeImagePath(const String& path)
 {
     return AskImageHandlers(imageHandlers, false, [&](ImageHandler& handler) { return handler.IsRgbeFile(path); });
 }
 
-bool Kernel::IsHighDynamicRangeFile(const String& path)
+bool Kernel::IsFloatImagePath(const String& path)
 {
     return AskImageHandlers(imageHandlers, false,
-                            [&](ImageHandler& handler) { return handler.IsHighDynamicRangeFile(path); });
+                            [&](ImageHandler& handler) { return handler.IsFloatFile(path); });
 }
 
 bool Kernel::ReadFileHeader(const String& path, String& className, String& label, int32_t& kind,

@@ -6,6 +6,7 @@
 #include "core/foundation/BuildInfo.h"
 #include "core/foundation/FileSystem.h"
 #include "core/foundation/LibraryCredits.h"
+#include "session/FreeImageBridge.h"
 #include "core/foundation/SpectralBandTable.h"
 #include "core/foundation/Thread.h"
 #include "core/foundation/Time.h"
@@ -292,6 +293,8 @@ void KernelStartup::AddLinkedLibraryCredits()
     LibraryCredits::Add({"libzip", "(https://libzip.org) - Copyright (c) Dieter Baron and Thomas Klausner",
                          &zip_libzip_version});
     LibraryCredits::Add({"zlib", "(https://zlib.net) - Copyright (c) Jean-loup Gailly and Mark Adler", &zlibVersion});
+    LibraryCredits::Add({"FreeImage", "(https://freeimage.sourceforge.io) - the FreeImage open source image library",
+                         &FreeImageVersionText});
 }
 
 void KernelStartup::PrintToolkitCredits()

@@ -1,20 +1,27 @@
 #pragma once
-// Base of the image file handlers (kind 7); an object of the base alone is
-// the null handler, which reads and writes nothing.
+// Base of the image file handlers (kind 7). The kernel asks the handlers of
+// its "Image Handlers" list in order and takes the first that answers true;
+// the base declines everything, so an object of the base alone is the null
+// handler and a handler overrides only what its formats need. Handlers keep
+// no state between calls and write no log lines: callers report.
 
 #include <cstdint>
 
 #include "core/foundation/String.h"
+#include "core/object/FilmChannelImage.h"
+#include "core/object/ImageRecords.h"
 #include "core/object/Object.h"
 #include "core/object/Ref.h"
 #include "core/object/StaticDefault.h"
-#include "scene/ImageObject.h"
-#include "core/object/PixelImage.h"
+#include "scene/PixelSink.h"
 
 namespace mireo {
 
 class Display;
 class Film;
+
+// Modes of ImageHandler::CreateImageSink; 2 is not defined.
+enum ImageSinkMode : uint32_t { ImageSinkRgb8 = 0, ImageSinkRgba8 = 1, ImageSinkFloatRgb = 3 };
 
 class ImageHandler : public Object {
 public:
@@ -22,82 +29,57 @@ public:
 
     ObjectKind GetKind() const override { return KindImageHandler; }
 
-    // Format tests and reads and writes of image files; each answers true
-    // when done. The base declines everything.
-    virtual bool IsRgbeFile(const String& path)
-    {
-        (void)path;
-        return false;
-    }
-    virtual bool IsHighDynamicRangeFile(const String& path)
-    {
-        (void)path;
-        return false;
-    }
-    virtual bool ReadFloatImage(const String& path, PixelImage<FloatRgbPixel>& image)
-    {
-        (void)path;
-        (void)image;
-        return false;
-    }
-    virtual bool ReadRgbeImage(const String& path, PixelImage<RgbePixel>& image)
-    {
-        (void)path;
-        (void)image;
-        return false;
-    }
-    virtual bool ReadRgbImage(const String& path, RgbPixelBuffer& image)
-    {
-        (void)path;
-        (void)image;
-        return false;
-    }
-    // Reads any format the handler knows into 8-bit RGB; a handler that
-    // reads only through ReadRgbImage answers with it.
-    virtual bool ReadImage(const String& path, RgbPixelBuffer& image) { return ReadRgbImage(path, image); }
-    virtual bool ReadImageWithAlpha(const String& path, RgbPixelBuffer& colour, PixelImage<uint8_t>& alpha)
-    {
-        (void)path;
-        (void)colour;
-        (void)alpha;
-        return false;
-    }
-    virtual bool WriteRgbImage(const String& path, const RgbPixelBuffer& image)
-    {
-        (void)path;
-        (void)image;
-        return false;
-    }
-    virtual bool WriteRgbaImage(const String& path, const PixelImage<Rgba8Pixel>& image)
-    {
-        (void)path;
-        (void)image;
-        return false;
-    }
-    // Writes an image this handler created.
-    virtual bool WriteImage(const String& path, ImageObject& image)
-    {
-        (void)path;
-        (void)image;
-        return false;
-    }
-    // Writes the film's selected channel (0x80000000: every layer, for
-    // handlers that write layered files) times the colour weights, directly
-    // from the film or through the display.
-    virtual bool WriteFilm(const String& path, Film& film, Display& display, uint32_t selection,
-                           const float weights[3], bool direct)
-    {
-        (void)path, (void)film, (void)display, (void)selection, (void)weights, (void)direct;
-        return false;
-    }
-    // A new image of the kind (ImageObject::Kind) into out; false when the
-    // handler makes none.
-    virtual bool CreateImage(uint32_t kind, Ref<ImageObject>& out)
-    {
-        (void)kind;
-        (void)out;
-        return false;
-    }
+    // Format tests.
+    virtual bool CanRead(const String& path);
+    virtual bool CanWrite(const String& path);
+    // Radiance RGBE files, read with ReadRgbeImage.
+    virtual bool IsRgbeFile(const String& path);
+    // Floating-point files: read with ReadFloatImage, films saved as floats.
+    virtual bool IsFloatFile(const String& path);
+    // Files the handler writes in its own layered form.
+    virtual bool IsNativeFile(const String& path);
+
+    // Reads; a failed read may leave the records resized or emptied.
+    virtual bool ReadFloatImage(const String& path, ImageRGBF& image);
+    virtual bool ReadRgbeImage(const String& path, ImageRGBE& image);
+    virtual bool ReadRgbaImage(const String& path, ImageRGBA8& image);
+    // A grey file may be taken as an alpha map (colour emptied).
+    virtual bool ReadRgbImageWithAlpha(const String& path, ImageRGB8& colour, ImageGray8& alpha);
+    virtual bool ReadRgbImage(const String& path, ImageRGB8& image);
+
+    // Writes the image of a sink made by this handler's CreateImageSink.
+    virtual bool WriteSinkImage(const String& path, PixelSink& sink);
+    // The film's main channel through the callback (null: XYZ to RGB),
+    // reduced with the downsampling filter, as an 8-bit image written with
+    // WriteRgbImage. The flag changes nothing.
+    virtual bool WriteFilmBuffer(const String& path, const Film& film, FilmPixelCallback callback, int32_t filter,
+                                 bool flag);
+    // The film's channel through the display (channel id and colour as
+    // Display::ProcessFilm takes them; bit 31 of the id asks for every layer
+    // from handlers that write layered files). The flag is set when the
+    // kernel calls; no handler depends on it.
+    virtual bool WriteFilm(const String& path, const Film& film, Display& display, FilmChannelId channelId,
+                           const float colour[3], bool flag);
+    virtual bool WriteFloatImage(const String& path, const ImageRGBF& image);
+    // Kept free in the operation list; answers false.
+    virtual bool Reserved();
+    virtual bool WriteRgbImageWithAlpha(const String& path, const ImageRGB8& colour, const ImageGray8& alpha);
+    virtual bool WriteRgbaImage(const String& path, const ImageRGBA8& image);
+    virtual bool WriteRgbImage(const String& path, const ImageRGB8& image);
+
+    // RGB = XYZ-to-RGB x xyz; each component 0 at or below 0, else
+    // min(c ^ gamma x scale, 1) (the power skipped for gamma 1). Answers out.
+    virtual float* ConvertXyzToDisplayRgb(float out[3], const float xyz[3], float scale, float gamma);
+
+    // A new sink of the mode (ImageSinkMode) for assembling an image from
+    // several films, replacing what out held; null when the handler makes
+    // none (always for mode 2). The sink's image is written by the same
+    // handler's WriteSinkImage.
+    virtual Ref<PixelSink>& CreateImageSink(Ref<PixelSink>& out, uint32_t mode);
+
+    // The suffix test of the handlers: the path's last characters against
+    // the suffix with ASCII letters folded; an empty path never matches.
+    static bool PathHasSuffix(const String& path, const char* suffix);
 };
 
 // An empty entry of the kernel's image-handler list.

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 class FakeImageHandler : public ImageHandler {
 public:
     bool IsRgbeFile(const String& path) override { return path.EndsWith(".rgbe"); }
-    bool IsHighDynamicRangeFile(const String& path) override { return path.EndsWith(".hdr"); }
+    bool IsFloatFile(const String& path) override { return path.EndsWith(".hdr"); }
     bool ReadRgbeImage(const String& path, PixelImage<RgbePixel>& image) override
     {
         reads.push_back(path.GetText());
@@ -36,7 +36,7 @@ public:
         reads.push_back(path.GetText());
         return false;
     }
-    bool ReadImageWithAlpha(const String& path, RgbPixelBuffer& colour, PixelImage<uint8_t>& alpha) override
+    bool ReadRgbImageWithAlpha(const String& path, RgbPixelBuffer& colour, PixelImage<uint8_t>& alpha) override
     {
         reads.push_back(path.GetText());
         colour.pixels.Reserve(2);
@@ -262,7 +262,7 @@ TEST(KernelImageHandlersTest, AskedInListOrderUntilOneSucceeds)
     EXPECT_EQ(exr->paths, (std::vector<std::string>{"/data/a.exr", "/data/a.png"}));
     EXPECT_EQ(png->paths, (std::vector<std::string>{"/data/a.png"}));
     EXPECT_FALSE(kernel.GetModuleList(ListImageHandlers)[3]);  // not reached yet
-    EXPECT_FALSE(kernel.IsRgbeFile(String("a.rgbe")));
+    EXPECT_FALSE(kernel.IsRgbeImagePath(String("a.rgbe")));
     EXPECT_FALSE(kernel.GetModuleList(ListImageHandlers)[3]);  // format tests skip empty positions
     EXPECT_FALSE(kernel.WriteRgbImage(String("a.tga"), image));
     ASSERT_TRUE(kernel.GetModuleList(ListImageHandlers)[3]);

@@ -105,7 +105,7 @@ TEST_F(KernelImageOutputTest, HighDynamicRangeNamesGoToTheHandlersWithoutAlpha)
     ASSERT_TRUE(kernel.SaveImage(Path("a.EXR"), film, slot, 0x80000000u, 0x2000000u, ones));
     ASSERT_EQ(recorder->films.size(), 1u);
     EXPECT_EQ(recorder->films[0].selection, 0x80000000u);
-    EXPECT_TRUE(recorder->direct);
+    EXPECT_TRUE(recorder->flag);
     EXPECT_TRUE(recorder->rgbaPaths.empty());
     EXPECT_TRUE(slot);
 
@@ -174,22 +174,31 @@ TEST_F(KernelImageOutputTest, ImageFromPartsPlacesEachPartAtItsRegion)
     parts.Append(Path("right.img.mireo"));
     ASSERT_TRUE(kernel.SaveImageFromParts(Path("out.png"), 6, 2, parts, nullptr, 0, 0, ones));
     ASSERT_TRUE(recorder->written);
-    const ImageObject& image = *recorder->written;
-    EXPECT_EQ(image.kind, uint32_t(ImageObject::KindRgb8));
+    const RecordingSink& image = *recorder->written;
+    EXPECT_EQ(image.mode, uint32_t(ImageSinkRgb8));
+    EXPECT_EQ(image.begins, 3);  // once at the full size, then once per part drawn
     ASSERT_EQ(image.columns, 6u);
     ASSERT_EQ(image.rows, 2u);
     EXPECT_EQ(image.PixelAt(1, 1)[1], 0.0f);
-    EXPECT_EQ(image.PixelAt(1, 3)[1], 1.0f);
-    EXPECT_EQ(image.PixelAt(1, 5)[1], 0.0f);  // not covered: as the handler made it
+    EXPECT_EQ(image.PixelAt(1, 3)[1], 255.0f);
+    EXPECT_EQ(image.PixelAt(1, 5)[1], -1.0f);  // not covered: as the sink began it
+    EXPECT_EQ(recorder->sinkPaths.back(), At("out.png"));
 
-    // HDR output makes a float image and drops the alpha; a caller's film
+    // Float output makes a float sink and drops the alpha; a caller's film
     // receives the parts.
     Film film;
     ASSERT_TRUE(kernel.SaveImageFromParts(Path("out.exr"), 4, 2, parts, &film, 0, 0x2000000u, ones));
-    EXPECT_EQ(recorder->written->kind, uint32_t(ImageObject::KindFloatRgb));
+    EXPECT_EQ(recorder->written->mode, uint32_t(ImageSinkFloatRgb));
+    EXPECT_EQ(recorder->written->PixelAt(0, 0)[1], 0.0f);
+    EXPECT_GT(recorder->written->PixelAt(0, 2)[1], 1.0f);  // linear, not clipped to display white
+    EXPECT_EQ(recorder->written->PixelAt(0, 2)[3], -1.0f);  // no alpha pass
     EXPECT_EQ(film.regionX, 2u);
 
-    recorder->makesImages = false;
+    // With an alpha request an RGBA sink takes a second pass per part.
+    ASSERT_TRUE(kernel.SaveImageFromParts(Path("alpha.png"), 4, 2, parts, nullptr, 0, 0x2000000u, ones));
+    EXPECT_EQ(recorder->written->mode, uint32_t(ImageSinkRgba8));
+
+    recorder->makesSinks = false;
     EXPECT_FALSE(kernel.SaveImageFromParts(Path("none.png"), 4, 2, parts, nullptr, 0, 0, ones));
 }
 

@@ -1,3 +1,4 @@
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -170,6 +171,7 @@ TEST(ToolkitCreditsTest, EachCreditIsALinkedLibraryWithItsOwnVersion)
     const std::map<std::string, std::string> linked = {
         {"libzip", zip_libzip_version()},
         {"zlib", zlibVersion()},
+        {"FreeImage", FreeImage_GetVersion()},
     };
     std::set<std::string> credited;
     std::istringstream lines(capture.log->lines);
@@ -184,7 +186,7 @@ TEST(ToolkitCreditsTest, EachCreditIsALinkedLibraryWithItsOwnVersion)
         EXPECT_TRUE(line.ends_with(" (Version " + library->second + ")")) << line;
         credited.insert(name);
     }
-    EXPECT_EQ(credited, (std::set<std::string>{"libzip", "zlib"}));
+    EXPECT_EQ(credited, (std::set<std::string>{"libzip", "zlib", "FreeImage"}));
     EXPECT_NE(capture.log->lines.find("==================== End of Initialization"), std::string::npos);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // An image handler for kernel tests: claims ".exr" (any case) and ".hdr" as
-// high-dynamic-range names, makes images on request and records every write.
+// floating-point names, makes sinks on request and records every write.
 
 #include <string>
 #include <vector>
@@ -9,42 +9,93 @@
 
 namespace mireo {
 
+// Keeps what the display draws: four floats per pixel (the quantised bytes
+// of 8-bit modes or the linear values of the float mode, and alpha).
+class RecordingSink : public PixelSink {
+public:
+    explicit RecordingSink(uint32_t sinkMode) : mode(sinkMode) {}
+
+    void Begin(uint32_t newRows, uint32_t newColumns) override
+    {
+        ++begins;
+        if (allocate != 0) {
+            rows = newRows;
+            columns = newColumns;
+            pixels.assign(size_t(rows) * columns * 4, -1.0f);
+        }
+    }
+    void ClearPixel(uint32_t row, uint32_t column) override { Store(row, column, 0.0f, 0.0f, 0.0f); }
+    void SetPixel(uint32_t row, uint32_t column, float r, float g, float b) override
+    {
+        if (mode == ImageSinkFloatRgb) {
+            Store(row, column, LinearValue(r), LinearValue(g), LinearValue(b));
+            return;
+        }
+        uint8_t bytes[3];
+        QuantizeRgb8(r, g, b, bytes);
+        Store(row, column, bytes[0], bytes[1], bytes[2]);
+    }
+    bool IsEightBit() const override { return mode != ImageSinkFloatRgb; }
+
+    const float* PixelAt(uint32_t row, uint32_t column) const { return &pixels[(size_t(row) * columns + column) * 4]; }
+
+    uint32_t mode;
+    uint32_t rows = 0;
+    uint32_t columns = 0;
+    int begins = 0;
+    std::vector<float> pixels;
+
+private:
+    void Store(uint32_t row, uint32_t column, float r, float g, float b)
+    {
+        row += rowOffset;
+        column += columnOffset;
+        if (row >= rows || column >= columns) {
+            return;
+        }
+        float* pixel = &pixels[(size_t(row) * columns + column) * 4];
+        if (alphaPass != 0) {
+            pixel[3] = (r + g + b) / 3.0f;
+        } else {
+            pixel[0] = r, pixel[1] = g, pixel[2] = b;
+        }
+    }
+};
+
 class RecordingHandler : public ImageHandler {
 public:
-    bool IsHighDynamicRangeFile(const String& path) override
-    {
-        return path.EndsWith(".exr", false) || path.EndsWith(".hdr", false);
-    }
-    bool WriteFilm(const String& path, Film&, Display&, uint32_t selection, const float*, bool direct) override
+    bool IsFloatFile(const String& path) override { return PathHasSuffix(path, ".exr") || PathHasSuffix(path, ".hdr"); }
+    bool WriteFilm(const String& path, const Film&, Display&, FilmChannelId selection, const float*,
+                   bool flag) override
     {
         films.push_back({path.GetText(), selection});
-        this->direct = direct;
+        this->flag = flag;
         return writesFilms;
     }
-    bool WriteRgbImage(const String& path, const RgbPixelBuffer& image) override
+    bool WriteRgbImage(const String& path, const ImageRGB8& image) override
     {
         rgbPaths.emplace_back(path.GetText());
         rgb = image;
         return true;
     }
-    bool WriteRgbaImage(const String& path, const PixelImage<Rgba8Pixel>& image) override
+    bool WriteRgbaImage(const String& path, const ImageRGBA8& image) override
     {
         rgbaPaths.emplace_back(path.GetText());
         rgba = image;
         return true;
     }
-    bool CreateImage(uint32_t kind, Ref<ImageObject>& out) override
+    Ref<PixelSink>& CreateImageSink(Ref<PixelSink>& out, uint32_t mode) override
     {
-        if (!makesImages) {
-            return false;
+        out = nullptr;
+        if (makesSinks && mode != 2) {
+            out.InitNew(new RecordingSink(mode));
         }
-        out.ResetNew(new ImageObject(kind));
-        return true;
+        return out;
     }
-    bool WriteImage(const String& path, ImageObject& image) override
+    bool WriteSinkImage(const String& path, PixelSink& sink) override
     {
-        imagePaths.emplace_back(path.GetText());
-        written = Ref<ImageObject>(&image);
+        sinkPaths.emplace_back(path.GetText());
+        written = Ref<RecordingSink>(static_cast<RecordingSink*>(&sink));
         return true;
     }
 
@@ -53,15 +104,15 @@ public:
         uint32_t selection;
     };
     bool writesFilms = true;
-    bool makesImages = true;
-    bool direct = false;
+    bool makesSinks = true;
+    bool flag = false;
     std::vector<FilmWrite> films;
     std::vector<std::string> rgbPaths;
     std::vector<std::string> rgbaPaths;
-    std::vector<std::string> imagePaths;
-    RgbPixelBuffer rgb;
-    PixelImage<Rgba8Pixel> rgba;
-    Ref<ImageObject> written;
+    std::vector<std::string> sinkPaths;
+    ImageRGB8 rgb;
+    ImageRGBA8 rgba;
+    Ref<RecordingSink> written;
 };
 
 }  // namespace mireo
