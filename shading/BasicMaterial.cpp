@@ -10,7 +10,6 @@
 #include "core/object/TextureObject.h"
 #include "core/object/Variant.h"
 #include "shading/ConstantEvaluator.h"
-#include "shading/ConstantTexture.h"
 #include "shading/LinkerCommands.h"
 #include "shading/MaterialLinkOperations.h"
 #include "shading/MeasuredOpticalData.h"
@@ -26,7 +25,7 @@ constexpr const char* kLinkPaths[BasicMaterial::kLinkCount] = {
 // The code with which the BSDF evaluates each link.
 constexpr int32_t kLinkCodes[BasicMaterial::kLinkCount] = {2, 2, 5, 7, 8, 9, 0, 5, 1};
 // The second name of link 0.
-constexpr const char* kReflectanceAlias = "./Reflectance/";
+constexpr const char* kReflectanceAlias = material_links::kLegacyReflectancePath;
 constexpr uint32_t kAliasIndex = BasicMaterial::kLinkCount;
 
 // List types of the "Reflectance Curve" and "Reflectance Curve (f)" values.
@@ -288,14 +287,7 @@ ObjectRef* BasicMaterial::SetChildByName(const String& name, const ObjectRef& ne
     links[index] = newReference;
     BindEvaluator(uint32_t(index));
     if (alias) {
-        if (!coat.reflectance0Map) {
-            coat.reflectance90Map.Release();
-            links[1].Release();
-        } else if (!coat.reflectance90Map) {
-            const float white[3] = {1.0f, 1.0f, 1.0f};
-            MakeConstantTexture(links[1], white);
-            BindEvaluator(1);
-        }
+        material_links::FollowLegacyReflectance(bool(coat.reflectance0Map), links[1], coat.reflectance90Map, true);
     }
     return &links[index];
 }

@@ -9,7 +9,6 @@
 #include "core/object/SharedEmptyReference.h"
 #include "core/object/Variant.h"
 #include "shading/CoatLinks.h"
-#include "shading/ConstantTexture.h"
 #include "shading/GlossyLobeTerms.h"
 #include "shading/LinkerCommands.h"
 #include "shading/MaterialLinkOperations.h"
@@ -23,7 +22,7 @@ constexpr const char* kLinkPaths[GlossyCoatingMaterial::kLinkCount] = {
     "./Reflectance 0/", "./Reflectance 90/", "./Roughness Map/", "./Anisotropy Map/",
     "./Rotation Map/",  "./Bump Map/",       "./Thickness Map/", "./Absorption Map/"};
 constexpr int32_t kLinkUsage[GlossyCoatingMaterial::kLinkCount] = {2, 2, 5, 7, 8, 9, 11, 11};
-constexpr const char* kLegacyPath = "./Reflectance/";
+constexpr const char* kLegacyPath = material_links::kLegacyReflectancePath;
 
 constexpr const char* kParameterNames[] = {"Roughness",
                                            "Anisotropy",
@@ -162,14 +161,7 @@ ObjectRef* GlossyCoatingMaterial::SetChildByName(const String& name, const Objec
     if (link < 0) return nullptr;
     material_links::Set(links[link], *EvaluatorSlot(uint32_t(link)), texture);
     if (name.StartsWith(kLegacyPath)) {
-        if (!texture || !reflectance0Map) {
-            material_links::Set(links[1], reflectance90Map, ObjectRef());
-        } else if (!reflectance90Map) {
-            ObjectRef white;
-            const float rgb[3] = {1.0f, 1.0f, 1.0f};
-            MakeConstantTexture(white, rgb);
-            material_links::Set(links[1], reflectance90Map, white);
-        }
+        material_links::FollowLegacyReflectance(texture && reflectance0Map, links[1], reflectance90Map);
     }
     RaiseRevision();
     return &links[link];

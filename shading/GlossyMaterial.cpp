@@ -11,7 +11,6 @@
 #include "core/object/Variant.h"
 #include "core/runtime/KernelSettings.h"
 #include "shading/ConstantEvaluator.h"
-#include "shading/ConstantTexture.h"
 #include "shading/GlossyLobeTerms.h"
 #include "shading/LinkerCommands.h"
 #include "shading/MaterialLinkOperations.h"
@@ -26,7 +25,7 @@ constexpr const char* kLinkPaths[GlossyMaterial::kLinkCount] = {
     "./Reflectance 0/", "./Reflectance 90/", "./Transmittance/", "./Roughness Map/",
     "./Anisotropy Map/", "./Rotation Map/",  "./Bump Map/",      "./Roughness Tr. Map/"};
 constexpr int32_t kLinkUsage[GlossyMaterial::kLinkCount] = {2, 2, 3, 5, 7, 8, 9, 5};
-constexpr const char* kLegacyPath = "./Reflectance/";
+constexpr const char* kLegacyPath = material_links::kLegacyReflectancePath;
 constexpr const char* kSourceNames[] = {"Constant", "Abbe", "Spectral"};
 
 constexpr const char* kParameterNames[] = {"Roughness",
@@ -216,14 +215,7 @@ ObjectRef* GlossyMaterial::SetChildByName(const String& name, const ObjectRef& t
     if (link < 0) return nullptr;
     material_links::Set(links[link], *EvaluatorSlot(uint32_t(link)), texture);
     if (name.StartsWith(kLegacyPath)) {
-        if (!texture || !reflectance0Map) {
-            material_links::Set(links[1], reflectance90Map, ObjectRef());
-        } else if (!reflectance90Map) {
-            ObjectRef white;
-            const float rgb[3] = {1.0f, 1.0f, 1.0f};
-            MakeConstantTexture(white, rgb);
-            material_links::Set(links[1], reflectance90Map, white);
-        }
+        material_links::FollowLegacyReflectance(texture && reflectance0Map, links[1], reflectance90Map);
     }
     RaiseRevision();
     return &links[link];

@@ -6,6 +6,7 @@
 #include "core/object/ParameterPath.h"
 #include "core/object/TextureObject.h"
 #include "shading/CoatLinks.h"
+#include "shading/ConstantTexture.h"
 #include "shading/LinkerCommands.h"
 
 namespace mireo {
@@ -28,6 +29,31 @@ void Set(ObjectRef& link, Ref<TextureEvaluator>& field, const ObjectRef& texture
         link.Release();
     }
     CoatLinks::Store(link, field);
+}
+
+void SetEmbedded(ObjectRef& link, Ref<TextureEvaluator>& field, const ObjectRef& texture)
+{
+    field.Release();
+    if (texture) {
+        link.Assign(texture.Get());
+    } else {
+        link.Release();
+    }
+    if (link && link->GetKind() == KindTexture) field.Assign(static_cast<TextureObject&>(*link).GetEvaluator());
+}
+
+void FollowLegacyReflectance(bool hasNormalColour, ObjectRef& grazingLink, Ref<TextureEvaluator>& grazingField,
+                             bool embedded)
+{
+    const auto bind = embedded ? SetEmbedded : Set;
+    if (!hasNormalColour) {
+        bind(grazingLink, grazingField, ObjectRef());
+    } else if (!grazingField) {
+        ObjectRef white;
+        const float rgb[3] = {1.0f, 1.0f, 1.0f};
+        MakeConstantTexture(white, rgb);
+        bind(grazingLink, grazingField, white);
+    }
 }
 
 void EnsureNullTexture(ObjectRef& link)

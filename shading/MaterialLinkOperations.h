@@ -24,6 +24,9 @@ bool AcceptsTexture(const ObjectRef& texture);
 // The link takes the texture (or is emptied) and the field its evaluator.
 void Set(ObjectRef& link, Ref<TextureEvaluator>& field, const ObjectRef& texture);
 
+// As Set, but the field binds the texture's own evaluator.
+void SetEmbedded(ObjectRef& link, Ref<TextureEvaluator>& field, const ObjectRef& texture);
+
 // An empty link receives a new Null Texture.
 void EnsureNullTexture(ObjectRef& link);
 
@@ -38,6 +41,16 @@ void Simplify(ObjectRef& link, Ref<TextureEvaluator>& field);
 // Replaces a shared linked texture by a clone of it (a Null Texture when
 // the texture makes no clone) and binds the clone's evaluator.
 void CloneLinked(ObjectRef& link, Ref<TextureEvaluator>& field);
+
+// The legacy path that the coat materials read as "./Reflectance 0/".
+inline constexpr const char* kLegacyReflectancePath = "./Reflectance/";
+
+// What a link set through the legacy path does to the grazing-angle link:
+// without a normal-incidence colour the grazing link is emptied too; with
+// one and an empty grazing link, that link gets white. The field takes a
+// copy of the evaluator (as Set does), or with embedded the texture's own.
+void FollowLegacyReflectance(bool hasNormalColour, ObjectRef& grazingLink, Ref<TextureEvaluator>& grazingField,
+                             bool embedded = false);
 
 // The linker commands of every link, each behind its link's path.
 StringArray LinkerCommandNames(const ObjectRef* links, const char* const* paths, uint32_t count,

@@ -9,51 +9,12 @@
 #include "core/object/RayState.h"
 #include "core/object/ShadingPoint.h"
 #include "shading/Sampler.h"
+#include "BsdfTestSupport.h"
 
 namespace mireo {
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-// Answers fixed bands everywhere.
-class FixedEvaluator : public TextureEvaluator {
-public:
-    explicit FixedEvaluator(float v) : value(v) {}
-    void EvaluateColor(const float[3], const ShadingPoint&, Spectrum& out, uint32_t) const override
-    {
-        for (float& b : out.values) b = value;
-    }
-    float EvaluateScalar(const float[3], const ShadingPoint&, uint32_t) const override { return value; }
-    bool IsZero() const override { return value == 0.0f; }
-    bool IsConstant() const override { return true; }
-    float value;
-};
-
-// Scripted values first, then a seeded generator; replay stays the base's.
-class ScriptedSampler : public Sampler {
-public:
-    explicit ScriptedSampler(uint32_t seed, std::vector<float> script = {}) : script_(std::move(script)), engine_(seed)
-    {
-    }
-
-protected:
-    float Generate() override
-    {
-        if (next_ < script_.size()) return script_[next_++];
-        return std::uniform_real_distribution<float>(0.0f, 0.99999994f)(engine_);
-    }
-
-private:
-    std::vector<float> script_;
-    size_t next_ = 0;
-    std::mt19937 engine_;
-};
-
-void Normalize(float v[3])
-{
-    const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    for (int i = 0; i < 3; ++i) v[i] /= l;
-}
+using namespace bsdf_test;
 
 struct Surface {
     float diffuse = 0.0f;
@@ -64,11 +25,11 @@ struct Surface {
 
 void Configure(BasicBSDF& bsdf, const Surface& s)
 {
-    if (s.diffuse > 0.0f) bsdf.diffuseEvaluator = MakeRef<FixedEvaluator>(s.diffuse);
-    if (s.translucent > 0.0f) bsdf.translucentEvaluator = MakeRef<FixedEvaluator>(s.translucent);
+    if (s.diffuse > 0.0f) bsdf.diffuseEvaluator = Fixed(s.diffuse);
+    if (s.translucent > 0.0f) bsdf.translucentEvaluator = Fixed(s.translucent);
     if (s.coat > 0.0f) {
-        bsdf.coat.reflectance0Map = MakeRef<FixedEvaluator>(s.coat);
-        bsdf.coat.reflectance90Map = MakeRef<FixedEvaluator>(s.coat);
+        bsdf.coat.reflectance0Map = Fixed(s.coat);
+        bsdf.coat.reflectance90Map = Fixed(s.coat);
         bsdf.coat.roughness = 0.3f;
     }
     bsdf.sigma = s.sigma;
@@ -128,7 +89,7 @@ TEST(BasicBSDFTest, PerHitPartBehindTheCoat)
     const ShadingPoint point;
     BasicBSDF bsdf;
     Configure(bsdf, {0.25f, 0.6f, 0.04f, 0.5f});
-    bsdf.sigmaEvaluator = MakeRef<FixedEvaluator>(0.5f);
+    bsdf.sigmaEvaluator = Fixed(0.5f);
     ASSERT_GE(bsdf.hitRecordSize, bsdf.coat.GetHitRecordSize() + sizeof(BasicHitPart));
     std::vector<uint8_t> record(bsdf.hitRecordSize + 1, 0xAB);
     RayState state;
@@ -171,7 +132,7 @@ TEST(BasicBSDFTest, CoatChoiceReplaysTheRescaledNumber)
     bsdf.coat.SetIor(4.0f);  // a coat that reflects a good part
     Configure(bsdf, {0.5f, 0.0f, 0.9f, 0.0f});
     float wo[3] = {0.3f, -0.2f, 0.8f};
-    Normalize(wo);
+    Normalise(wo);
     RayState probe;
     const float f = bsdf.coat.GetAlbedo(wo, point, probe);
     ASSERT_GT(f, 0.05f);
@@ -181,7 +142,7 @@ TEST(BasicBSDFTest, CoatChoiceReplaysTheRescaledNumber)
         SCOPED_TRACE(xi);
         std::vector<float> script = {xi};
         script.insert(script.end(), rest.begin(), rest.end());
-        ScriptedSampler sampler(1, script);
+        SeededSampler sampler(1, script);
         RayState state;
         state.sampler = &sampler;
         float wi[3];
@@ -191,7 +152,7 @@ TEST(BasicBSDFTest, CoatChoiceReplaysTheRescaledNumber)
 
         std::vector<float> coatScript = {xi / f};
         coatScript.insert(coatScript.end(), rest.begin(), rest.end());
-        ScriptedSampler coatSampler(1, coatScript);
+        SeededSampler coatSampler(1, coatScript);
         RayState coatState;
         coatState.sampler = &coatSampler;
         float coatWi[3];
@@ -204,7 +165,7 @@ TEST(BasicBSDFTest, CoatChoiceReplaysTheRescaledNumber)
         EXPECT_NEAR(state.pdf, coatState.pdf * f, 1e-4f * coatState.pdf);
     }
     // Above F(wo) the diffuse lobe is sampled.
-    ScriptedSampler sampler(1, {0.5f * (1.0f + f), 0.3f, 0.6f});
+    SeededSampler sampler(1, {0.5f * (1.0f + f), 0.3f, 0.6f});
     RayState state;
     state.sampler = &sampler;
     float wi[3];
@@ -236,8 +197,8 @@ TEST(BasicBSDFTest, SamplesMatchDensitiesAndConserveEnergy)
         BasicBSDF bsdf;
         Configure(bsdf, c.surface);
         float wo[3] = {0.3f, -0.2f, 0.8f};
-        Normalize(wo);
-        ScriptedSampler sampler(7);
+        Normalise(wo);
+        SeededSampler sampler(7);
         RayState state;
         state.sampler = &sampler;
         state.allowAbsorption = 0;
@@ -284,7 +245,7 @@ TEST(BasicBSDFTest, DensityIntegralAndAbsorption)
     BasicBSDF bsdf;
     Configure(bsdf, {colour, std::pow(0.1f, 2.2f), 0, 0});
     float wo[3] = {0.1f, 0.4f, 0.7f};
-    Normalize(wo);
+    Normalise(wo);
     for (uint8_t roulette : {uint8_t(0), uint8_t(1)}) {
         SCOPED_TRACE(int(roulette));
         RayState state;
@@ -304,7 +265,7 @@ TEST(BasicBSDFTest, DensityIntegralAndAbsorption)
         const double expected = roulette != 0 ? 0.3 : 1.0;
         EXPECT_NEAR(integral, expected, 0.02);
 
-        ScriptedSampler sampler(5);
+        SeededSampler sampler(5);
         state.sampler = &sampler;
         int produced = 0;
         constexpr int kSamples = 20000;
@@ -328,8 +289,8 @@ TEST(BasicBSDFTest, Reciprocity)
     for (int n = 0; n < 200; ++n) {
         float a[3] = {u(engine), u(engine), u(engine)};
         float b[3] = {u(engine), u(engine), u(engine)};
-        Normalize(a);
-        Normalize(b);
+        Normalise(a);
+        Normalise(b);
         if (std::fabs(a[2]) < 0.05f || std::fabs(b[2]) < 0.05f) continue;
         RayState state;
         Spectrum ab;
@@ -357,7 +318,7 @@ TEST(BasicBSDFTest, FlagsRoughnessAndIndex)
     RayState state;
     EXPECT_FLOAT_EQ(bsdf.GetRoughness(up, point, state), 1.0f);
     EXPECT_FLOAT_EQ(bsdf.GetMaxRoughness(0), 1.0f);
-    bsdf.translucentEvaluator = MakeRef<FixedEvaluator>(0.25f);
+    bsdf.translucentEvaluator = Fixed(0.25f);
     EXPECT_EQ(bsdf.UpdateFlags(0), 0x40006u);
     state.components.SetCount(0);
     bsdf.CollectComponents(state, 0xFF, 3);

@@ -9,69 +9,12 @@
 #include "core/object/RayState.h"
 #include "core/object/ShadingPoint.h"
 #include "shading/Sampler.h"
+#include "BsdfTestSupport.h"
 
 namespace mireo {
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-// Answers fixed bands, a scalar and a normal wherever it is asked.
-class FixedEvaluator : public TextureEvaluator {
-public:
-    explicit FixedEvaluator(float v) { for (float& b : bands) b = v; }
-    void EvaluateColor(const float[3], const ShadingPoint&, Spectrum& out, uint32_t) const override
-    {
-        for (int i = 0; i < Spectrum::kBands; ++i) out.values[i] = bands[i];
-    }
-    float EvaluateScalar(const float[3], const ShadingPoint&, uint32_t) const override { return bands[0]; }
-    void EvaluateNormal(float out[3], const ShadingPoint&, uint32_t) const override
-    {
-        out[0] = normal[0], out[1] = normal[1], out[2] = normal[2];
-    }
-    void EvaluateNormalMap(float out[3], const float[3], const ShadingPoint&, uint32_t) const override
-    {
-        EvaluateNormal(out, ShadingPoint(), 9);
-    }
-    bool IsZero() const override
-    {
-        for (float b : bands) {
-            if (b != 0.0f) return false;
-        }
-        return true;
-    }
-    bool IsConstant() const override { return constant; }
-    float bands[Spectrum::kBands];
-    float normal[3] = {0.0f, 0.0f, 1.0f};
-    bool constant = true;
-};
-
-Ref<TextureEvaluator> Fixed(float v) { return MakeRef<FixedEvaluator>(v); }
-
-class SeededSampler : public Sampler {
-public:
-    explicit SeededSampler(uint32_t seed) : engine_(seed) {}
-    float NextValue() override { return std::uniform_real_distribution<float>(0.0f, 1.0f)(engine_); }
-
-private:
-    std::mt19937 engine_;
-};
-
-// Hands out a fixed list of values, then 0.5.
-class ScriptedSampler : public Sampler {
-public:
-    explicit ScriptedSampler(std::vector<float> values) : values_(std::move(values)) {}
-    float NextValue() override { return next_ < values_.size() ? values_[next_++] : 0.5f; }
-
-private:
-    std::vector<float> values_;
-    size_t next_ = 0;
-};
-
-void Normalise(float v[3])
-{
-    const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    v[0] /= l, v[1] /= l, v[2] /= l;
-}
+using namespace bsdf_test;
 
 struct Surface {
     float reflectance = 0.0f;

@@ -11,50 +11,20 @@
 #include "core/object/ShadingPoint.h"
 #include "shading/BasicBSDF.h"
 #include "shading/Sampler.h"
+#include "BsdfTestSupport.h"
 
 namespace mireo {
 namespace {
 
-class Grey : public TextureEvaluator {
-public:
-    explicit Grey(float v) : value(v) {}
-    void EvaluateColor(const float[3], const ShadingPoint&, Spectrum& out, uint32_t) const override
-    {
-        for (float& b : out.values) b = value;
-    }
-    float EvaluateScalar(const float[3], const ShadingPoint&, uint32_t) const override { return value; }
-    float GetAverageScalar() const override { return value; }
-    bool IsZero() const override { return value == 0.0f; }
-    float value;
-};
-
-// Scripted values first, then a seeded generator; replay stays the base's.
-class ScriptedSampler : public Sampler {
-public:
-    explicit ScriptedSampler(uint32_t seed, std::vector<float> script = {}) : script_(std::move(script)), engine_(seed)
-    {
-    }
-
-protected:
-    float Generate() override
-    {
-        if (next_ < script_.size()) return script_[next_++];
-        return std::uniform_real_distribution<float>(0.0f, 0.99999994f)(engine_);
-    }
-
-private:
-    std::vector<float> script_;
-    size_t next_ = 0;
-    std::mt19937 engine_;
-};
+using namespace bsdf_test;
 
 Ref<BSDF> Basic(float diffuse, float coat)
 {
     auto bsdf = MakeRef<BasicBSDF>();
-    if (diffuse > 0.0f) bsdf->diffuseEvaluator = MakeRef<Grey>(diffuse);
+    if (diffuse > 0.0f) bsdf->diffuseEvaluator = Fixed(diffuse);
     if (coat > 0.0f) {
-        bsdf->coat.reflectance0Map = MakeRef<Grey>(coat);
-        bsdf->coat.reflectance90Map = MakeRef<Grey>(coat);
+        bsdf->coat.reflectance0Map = Fixed(coat);
+        bsdf->coat.reflectance90Map = Fixed(coat);
         bsdf->coat.roughness = 0.2f;
     }
     return Ref<BSDF>(bsdf);
@@ -81,11 +51,6 @@ void Fill(PhysicallyLayeredBSDF& out, const std::vector<Layer>& list, uint32_t c
     out.UpdateIOR();
 }
 
-void Normalize(float v[3])
-{
-    const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    for (int i = 0; i < 3; ++i) v[i] /= l;
-}
 
 // Per-hit weights of stacks and substrates, and the lower-layers flag, as
 // PrepareHit writes them into a caller's record.
@@ -145,10 +110,10 @@ TEST(PhysicallyLayeredBSDFTest, ReducesToItsSingleLayerWhenTheOthersAreClear)
     std::uniform_real_distribution<float> u(0.02f, 0.98f);
     for (int n = 0; n < 50; ++n) {
         float wo[3] = {u(engine) - 0.5f, u(engine) - 0.5f, u(engine)};
-        Normalize(wo);
+        Normalise(wo);
         const std::vector<float> script = {u(engine), u(engine), u(engine), u(engine), u(engine)};
-        ScriptedSampler a(1, script);
-        ScriptedSampler b(1, script);
+        SeededSampler a(1, script);
+        SeededSampler b(1, script);
         RayState sa;
         RayState sb;
         sa.sampler = &a;
@@ -183,8 +148,8 @@ TEST(PhysicallyLayeredBSDFTest, CoatedSubstrateSamplesMatchDensitiesAndConserveE
     PhysicallyLayeredBSDF bsdf;
     Fill(bsdf, {{Basic(0.0f, 1.0f), 1.0f}, {Basic(1.0f, 0.0f), 1.0f}}, 1, 0);
     float wo[3] = {0.2f, 0.3f, 0.8f};
-    Normalize(wo);
-    ScriptedSampler sampler(9);
+    Normalise(wo);
+    SeededSampler sampler(9);
     RayState state;
     state.sampler = &sampler;
     state.allowAbsorption = 0;
@@ -225,14 +190,14 @@ TEST(PhysicallyLayeredBSDFTest, OpacityPassesLightThrough)
     plain->UpdateFlags(0);
     const float wo[3] = {0.0f, 0.6f, 0.8f};
     const float wi[3] = {0.0f, 0.0f, 1.0f};
-    ASSERT_TRUE(bsdf.SetTexture(PhysicallyLayeredBSDF::kOpacityCode, MakeRef<Grey>(0.0f)));
+    ASSERT_TRUE(bsdf.SetTexture(PhysicallyLayeredBSDF::kOpacityCode, Fixed(0.0f)));
     bsdf.UpdateFlags(0);
     EXPECT_EQ(bsdf.componentFlags & 0x880u, 0x880u);
     RayState state;
     Spectrum out;
     ASSERT_EQ(bsdf.Evaluate(wo, point, state, wi, out, 0xFF), 0x80u);
     EXPECT_FLOAT_EQ(out.values[0], 1.0f);
-    ScriptedSampler sampler(2);
+    SeededSampler sampler(2);
     state.sampler = &sampler;
     float sampled[3];
     Spectrum weight;
@@ -241,7 +206,7 @@ TEST(PhysicallyLayeredBSDFTest, OpacityPassesLightThrough)
     EXPECT_FLOAT_EQ(weight.values[0], 1.0f);
     EXPECT_FLOAT_EQ(state.pdf, 1.0f);
 
-    ASSERT_TRUE(bsdf.SetTexture(PhysicallyLayeredBSDF::kOpacityCode, MakeRef<Grey>(0.5f)));
+    ASSERT_TRUE(bsdf.SetTexture(PhysicallyLayeredBSDF::kOpacityCode, Fixed(0.5f)));
     RayState half;
     RayState alone;
     Spectrum layered;
