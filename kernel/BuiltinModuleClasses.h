@@ -48,6 +48,7 @@
 #include "scene/RenderSettings.h"
 #include "shading/BasicMaterial.h"
 #include "shading/BitmapTexture.h"
+#include "shading/BlackBodyTexture.h"
 #include "shading/CheckerTexture.h"
 #include "shading/FresnelConductorTexture.h"
 #include "shading/ConstantTexture.h"
@@ -115,7 +116,10 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     MIREO_BUILTIN_MODULE(BitmapTexture, KindTexture, "Bitmap Texture", "$Revision: 1340 $", false),
     MIREO_BUILTIN_MODULE(CheckerTexture, KindTexture, CheckerTexture::kClassName, CheckerTexture::kRevision, false),
     MIREO_BUILTIN_MODULE(GradientTexture, KindTexture, GradientTexture::kClassName, GradientTexture::kRevision, true),
-    // "Constant Spectrum Texture" 223, "Black Body Texture" 223, "Ramp Texture" 756,
+    // "Constant Spectrum Texture" 223,
+    MIREO_BUILTIN_MODULE(BlackBodyTexture, KindTexture, BlackBodyTexture::kClassName, BlackBodyTexture::kRevision,
+                         false),
+    // "Ramp Texture" 756,
     // "Fresnel Ramp Texture" 1641 (O),
     MIREO_BUILTIN_MODULE(FresnelConductorTexture, KindTexture, FresnelConductorTexture::kClassName,
                          FresnelConductorTexture::kRevision, true),

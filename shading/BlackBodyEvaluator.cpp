@@ -1,19 +1,85 @@
 #include "shading/BlackBodyEvaluator.h"
 
 #include <cmath>
+#include <new>
 
 namespace mireo {
+
+namespace {
+
+constexpr double kC1 = 3.7417711801943633e-16;   // 2 pi h c^2, W m^2
+constexpr double kC2 = 0.014387751929461956;     // h c / k, m K
+constexpr double kWien = 0.002897768631632467;   // m K
+
+}  // namespace
+
+RefCounted* BlackBodyEvaluator::Duplicate() const { return new (std::nothrow) BlackBodyEvaluator(*this); }
+
+double BlackBodyEvaluator::Planck(double nanometres, float kelvin, float factor)
+{
+    // A body at or below 0 K (or a NaN temperature) radiates nothing.
+    if (!(kelvin > 0.0f)) return 0.0;
+    const double l = nanometres * 1e-9;
+    return double(factor) * kC1 / ((std::exp(kC2 / (l * double(kelvin))) - 1.0) * std::pow(l, 5.0));
+}
+
+float BlackBodyEvaluator::NormalizingFactor(float kelvin)
+{
+    if (!(kelvin > 0.0f)) return 0.0f;
+    const float peak = float(kWien * 1e9 / double(kelvin));
+    const float clamped = peak < 380.0f ? 380.0f : (peak < 780.0f ? peak : 780.0f);
+    const float value = float(Planck(double(clamped), kelvin, 1.0f));
+    return value > 0.0f ? 1.0f / value : 0.0f;
+}
+
+void BlackBodyEvaluator::Fill(Spectrum& out) const
+{
+    for (int i = 0; i < Spectrum::kBands; ++i) {
+        out.values[i] = float(Planck(double(out.basis->wavelength[i]), temperature, radiance));
+    }
+}
+
+float BlackBodyEvaluator::Mean() const
+{
+    Spectrum bands;
+    Fill(bands);
+    float sum = 0.0f;
+    for (float v : bands.values) sum += v;
+    return sum * 0.125f;
+}
+
+void BlackBodyEvaluator::EvaluateColorAt(float, float, float, Spectrum& out, uint32_t,
+                                         const TextureProjectionArray*) const
+{
+    Fill(out);
+}
+
+void BlackBodyEvaluator::EvaluateColorAtUV(const float*, const float*, Spectrum& out, uint32_t,
+                                           const TextureProjectionArray*) const
+{
+    Fill(out);
+}
+
+void BlackBodyEvaluator::EvaluateColor(const float*, const ShadingPoint&, Spectrum& out, uint32_t) const { Fill(out); }
+
+float BlackBodyEvaluator::EvaluateScalarAtUV(const float*, const float*, uint32_t,
+                                             const TextureProjectionArray*) const
+{
+    return Mean();
+}
+
+float BlackBodyEvaluator::EvaluateScalarAt(float, float, float, uint32_t, const TextureProjectionArray*) const
+{
+    return Mean();
+}
+
+float BlackBodyEvaluator::EvaluateScalar(const float*, const ShadingPoint&, uint32_t) const { return Mean(); }
 
 void BlackBodyEvaluator::Curve(SpectralCurve& out, float kelvin, float factor)
 {
     constexpr uint32_t kSamples = 81;
-    constexpr double c1 = 3.7417711801943633e-16;
-    constexpr double c2 = 0.014387751929461956;
     float samples[kSamples];
-    for (uint32_t i = 0; i < kSamples; ++i) {
-        const double l = (380.0 + 5.0 * i) * 1e-9;
-        samples[i] = float(double(factor) * c1 / ((std::exp(c2 / (double(kelvin) * l)) - 1.0) * std::pow(l, 5.0)));
-    }
+    for (uint32_t i = 0; i < kSamples; ++i) samples[i] = float(Planck(380.0 + 5.0 * i, kelvin, factor));
     out.SetRange(380.0f, 780.0f);
     out.SetSamples(samples, kSamples);
     out.UpdateLuminance();

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "core/object/Variant.h"
+
 namespace mireo {
 
 BlackBodyTexture* BlackBodyTexture::FromSettings(float kelvin, float factor)
@@ -23,6 +25,37 @@ bool BlackBodyTexture::SetFromEvaluator(const TextureEvaluator& evaluator)
     evaluator_.temperature = body.temperature;
     evaluator_.radiance = body.radiance;
     return true;
+}
+
+StringArray BlackBodyTexture::GetParameterNames(ObjectStack*)
+{
+    StringArray names;
+    names.Append(String("Temperature"));
+    return names;
+}
+
+bool BlackBodyTexture::GetParameter(const String& name, Variant& value, ObjectStack*)
+{
+    if (!name.EqualsExact("Temperature")) return false;
+    value = Variant::FromReal(evaluator_.temperature);
+    return true;
+}
+
+bool BlackBodyTexture::SetParameter(const String& name, const Variant& value, ObjectStack*)
+{
+    if (!name.EqualsExact("Temperature")) return false;
+    float kelvin = 0.0f;
+    if (!value.GetReal(kelvin)) kelvin = 0.0f;
+    evaluator_.temperature = kelvin;
+    evaluator_.radiance = BlackBodyEvaluator::NormalizingFactor(evaluator_.temperature);
+    return true;
+}
+
+TextureEvaluator* BlackBodyTexture::CreateEvaluator() const
+{
+    auto* copy = static_cast<TextureEvaluator*>(evaluator_.Duplicate());
+    if (copy != nullptr) copy->SetCountWord(RefCounted::kFirstReference);
+    return copy;
 }
 
 }  // namespace mireo
