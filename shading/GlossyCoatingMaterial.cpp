@@ -18,6 +18,9 @@ namespace mireo {
 
 namespace {
 
+using material_links::FlagOf;
+using material_links::RealOf;
+
 constexpr const char* kLinkPaths[GlossyCoatingMaterial::kLinkCount] = {
     "./Reflectance 0/", "./Reflectance 90/", "./Roughness Map/", "./Anisotropy Map/",
     "./Rotation Map/",  "./Bump Map/",       "./Thickness Map/", "./Absorption Map/"};
@@ -61,17 +64,7 @@ constexpr uint32_t kU16List = 2101;
 constexpr uint32_t kFloatList = 2102;
 constexpr int32_t kFixedShortListType = 2006;
 
-float RealOf(const Variant& value)
-{
-    float real = 0.0f;
-    return value.GetReal(real) ? real : 0.0f;
-}
 
-uint8_t BooleanOf(const Variant& value)
-{
-    bool flag = false;
-    return value.GetBoolean(flag) && flag ? 1 : 0;
-}
 
 // Which link a path names (prefix match in the order given); -1 when none.
 // The legacy path is link 0.
@@ -210,16 +203,7 @@ bool GlossyCoatingMaterial::GetParameter(const String& name, Variant& value, Obj
         return true;
     }
     if (name.StartsWith("./Micro Roughness/")) {
-        if (name == "./Micro Roughness/Enable") {
-            value = Variant::FromBoolean(microRoughness != 0);
-        } else if (name == "./Micro Roughness/Width (um)" || name == "./Micro Roughness/Width") {
-            value = Variant::FromReal(microWidth);
-        } else if (name == "./Micro Roughness/Height (um)" || name == "./Micro Roughness/Height") {
-            value = Variant::FromReal(microHeight);
-        } else {
-            return false;
-        }
-        return true;
+        return material_links::GetMicroRoughness(name, microRoughness, microWidth, microHeight, value);
     }
     struct Real {
         const char* name;
@@ -276,28 +260,20 @@ bool GlossyCoatingMaterial::SetParameter(const String& name, const Variant& valu
         bumpStrength = RealOf(value);
     } else if (name == "Thickness") {
         if (value.GetKind() == VariantKind::Boolean) {
-            coatingAbsorption = BooleanOf(value);
+            coatingAbsorption = FlagOf(value);
         } else {
             thickness = RealOf(value);
         }
     } else if (name.StartsWith("./Micro Roughness/")) {
-        if (name == "./Micro Roughness/Enable") {
-            microRoughness = BooleanOf(value);
-        } else if (name == "./Micro Roughness/Width (um)") {
-            microWidth = RealOf(value);
-        } else if (name == "./Micro Roughness/Height (um)") {
-            microHeight = RealOf(value);
-        } else {
-            return false;
-        }
+        if (!material_links::SetMicroRoughness(name, value, microRoughness, microWidth, microHeight)) return false;
     } else if (name == "Coating Absorption") {
-        coatingAbsorption = BooleanOf(value);
+        coatingAbsorption = FlagOf(value);
     } else if (name == "Trace Reflections" || name == "Specular Sampling") {
-        traceReflections = BooleanOf(value);
+        traceReflections = FlagOf(value);
     } else if (name == "Normal Mapping") {
-        normalMapping = BooleanOf(value);
+        normalMapping = FlagOf(value);
     } else if (name == "Custom Curve") {
-        customCurve = BooleanOf(value);
+        customCurve = FlagOf(value);
     } else if (name == "Index of Refraction") {
         const float v = RealOf(value);
         SetIor(v > 0.001f ? v : 0.001f);

@@ -21,6 +21,9 @@ namespace mireo {
 
 namespace {
 
+using material_links::FlagOf;
+using material_links::RealOf;
+
 constexpr const char* kLinkPaths[GlossyMaterial::kLinkCount] = {
     "./Reflectance 0/", "./Reflectance 90/", "./Transmittance/", "./Roughness Map/",
     "./Anisotropy Map/", "./Rotation Map/",  "./Bump Map/",      "./Roughness Tr. Map/"};
@@ -70,17 +73,7 @@ constexpr uint32_t kU16List = 2101;
 constexpr uint32_t kFloatList = 2102;
 constexpr int32_t kFixedShortListType = 2006;
 
-float RealOf(const Variant& value)
-{
-    float real = 0.0f;
-    return value.GetReal(real) ? real : 0.0f;
-}
 
-uint8_t BooleanOf(const Variant& value)
-{
-    bool flag = false;
-    return value.GetBoolean(flag) && flag ? 1 : 0;
-}
 
 // The link a path names; the legacy path is link 0.
 int32_t MatchLink(const String& path)
@@ -269,16 +262,7 @@ bool GlossyMaterial::GetParameter(const String& name, Variant& value, ObjectStac
         return false;
     }
     if (name.StartsWith("./Micro Roughness/")) {
-        if (name == "./Micro Roughness/Enable") {
-            value = Variant::FromBoolean(microRoughness != 0);
-        } else if (name == "./Micro Roughness/Width (um)" || name == "./Micro Roughness/Width") {
-            value = Variant::FromReal(microWidth);
-        } else if (name == "./Micro Roughness/Height (um)" || name == "./Micro Roughness/Height") {
-            value = Variant::FromReal(microHeight);
-        } else {
-            return false;
-        }
-        return true;
+        return material_links::GetMicroRoughness(name, microRoughness, microWidth, microHeight, value);
     }
     struct Real {
         const char* name;
@@ -350,26 +334,18 @@ bool GlossyMaterial::SetParameter(const String& name, const Variant& value, Obje
         roughness = RealOf(value);
     } else if (name == "Roughness Tr.") {
         if (isBoolean) {
-            separateTrRoughness = BooleanOf(value);
+            separateTrRoughness = FlagOf(value);
         } else {
             roughnessTr = RealOf(value);
         }
     } else if (name.StartsWith("./Micro Roughness/")) {
-        if (name == "./Micro Roughness/Enable") {
-            microRoughness = BooleanOf(value);
-        } else if (name == "./Micro Roughness/Width (um)") {
-            microWidth = RealOf(value);
-        } else if (name == "./Micro Roughness/Height (um)") {
-            microHeight = RealOf(value);
-        } else {
-            return false;
-        }
+        if (!material_links::SetMicroRoughness(name, value, microRoughness, microWidth, microHeight)) return false;
     } else if (name == "Anisotropy") {
         anisotropy = RealOf(value);
     } else if (name == "Trace Reflections" || name == "Specular Sampling") {
-        traceReflections = BooleanOf(value);
+        traceReflections = FlagOf(value);
     } else if (name == "Trace Refractions" || name == "Transmitted Sampling") {
-        traceRefractions = BooleanOf(value);
+        traceRefractions = FlagOf(value);
     } else if (name == "Rotation") {
         rotation = RealOf(value);
     } else if (name == "Index of Refraction") {
@@ -380,13 +356,13 @@ bool GlossyMaterial::SetParameter(const String& name, const Variant& value, Obje
         extinction = v > 0.0f ? v : 0.0f;
     } else if (name == "Abbe Number") {
         if (isBoolean) {
-            iorSource = BooleanOf(value) != 0 ? kAbbeIor : kConstantIor;
+            iorSource = FlagOf(value) != 0 ? kAbbeIor : kConstantIor;
         } else {
             abbeNumber = RealOf(value);
         }
     } else if (name == "IOR File") {
         if (isBoolean) {
-            iorSource = BooleanOf(value) != 0 ? kSpectralIor : kConstantIor;
+            iorSource = FlagOf(value) != 0 ? kSpectralIor : kConstantIor;
         } else {
             const VariantKind kind = value.GetKind();
             if (kind != VariantKind::String && kind != VariantKind::File) return false;
@@ -404,9 +380,9 @@ bool GlossyMaterial::SetParameter(const String& name, const Variant& value, Obje
     } else if (name == "Bump Strength") {
         bumpStrength = RealOf(value);
     } else if (name == "Normal Mapping") {
-        normalMapping = BooleanOf(value);
+        normalMapping = FlagOf(value);
     } else if (name == "Rough Tr.") {
-        separateTrRoughness = BooleanOf(value);
+        separateTrRoughness = FlagOf(value);
     } else if (name == "Absorption Density") {
         absorptionDensity = RealOf(value);
     } else if (name == "Absorption Color") {
@@ -415,7 +391,7 @@ bool GlossyMaterial::SetParameter(const String& name, const Variant& value, Obje
         colour.InitNew(new (std::nothrow) ConstantEvaluator(rgb.red, rgb.green, rgb.blue));
         absorptionColorMap = colour;
     } else if (name == "Custom Curve") {
-        customCurve = BooleanOf(value);
+        customCurve = FlagOf(value);
     } else if (name == "Reflectance Curve" && value.GetListType() == kU16List && value.payload.pointer != nullptr) {
         auto* list = static_cast<Array<uint16_t>*>(value.payload.pointer);
         if (value.IsConst()) {

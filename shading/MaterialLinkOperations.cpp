@@ -5,6 +5,7 @@
 #include "core/object/ObjectKind.h"
 #include "core/object/ParameterPath.h"
 #include "core/object/TextureObject.h"
+#include "core/object/Variant.h"
 #include "shading/CoatLinks.h"
 #include "shading/ConstantTexture.h"
 #include "shading/LinkerCommands.h"
@@ -29,6 +30,46 @@ void Set(ObjectRef& link, Ref<TextureEvaluator>& field, const ObjectRef& texture
         link.Release();
     }
     CoatLinks::Store(link, field);
+}
+
+float RealOf(const Variant& value)
+{
+    float real = 0.0f;
+    return value.GetReal(real) ? real : 0.0f;
+}
+
+uint8_t FlagOf(const Variant& value)
+{
+    bool flag = false;
+    return value.GetBoolean(flag) && flag ? 1 : 0;
+}
+
+bool GetMicroRoughness(const String& name, uint8_t enabled, float width, float height, Variant& value)
+{
+    if (name == "./Micro Roughness/Enable") {
+        value = Variant::FromBoolean(enabled != 0);
+    } else if (name == "./Micro Roughness/Width (um)" || name == "./Micro Roughness/Width") {
+        value = Variant::FromReal(width);
+    } else if (name == "./Micro Roughness/Height (um)" || name == "./Micro Roughness/Height") {
+        value = Variant::FromReal(height);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool SetMicroRoughness(const String& name, const Variant& value, uint8_t& enabled, float& width, float& height)
+{
+    if (name == "./Micro Roughness/Enable") {
+        enabled = FlagOf(value);
+    } else if (name == "./Micro Roughness/Width (um)") {
+        width = RealOf(value);
+    } else if (name == "./Micro Roughness/Height (um)") {
+        height = RealOf(value);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void SetEmbedded(ObjectRef& link, Ref<TextureEvaluator>& field, const ObjectRef& texture)

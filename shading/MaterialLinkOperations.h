@@ -11,6 +11,7 @@
 namespace mireo {
 
 class ObjectStack;
+class Variant;
 
 namespace material_links {
 
@@ -51,6 +52,17 @@ inline constexpr const char* kLegacyReflectancePath = "./Reflectance/";
 // copy of the evaluator (as Set does), or with embedded the texture's own.
 void FollowLegacyReflectance(bool hasNormalColour, ObjectRef& grazingLink, Ref<TextureEvaluator>& grazingField,
                              bool embedded = false);
+
+// Parameter values as the material setters take them: a real that does
+// not convert is 0, a flag that does not convert is off.
+float RealOf(const Variant& value);
+uint8_t FlagOf(const Variant& value);
+
+// The "./Micro Roughness/" parameters: "Enable", "Width (um)" and
+// "Height (um)" (for reading also the short names without units). False,
+// and nothing changed, for any other name under that path.
+bool GetMicroRoughness(const String& name, uint8_t enabled, float width, float height, Variant& value);
+bool SetMicroRoughness(const String& name, const Variant& value, uint8_t& enabled, float& width, float& height);
 
 // The linker commands of every link, each behind its link's path.
 StringArray LinkerCommandNames(const ObjectRef* links, const char* const* paths, uint32_t count,
