@@ -50,6 +50,7 @@
 #include "shading/BitmapTexture.h"
 #include "shading/BlackBodyTexture.h"
 #include "shading/CheckerTexture.h"
+#include "shading/ConstantSpectrumTexture.h"
 #include "shading/FresnelConductorTexture.h"
 #include "shading/ConstantTexture.h"
 #include "shading/GradientTexture.h"
@@ -116,7 +117,8 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     MIREO_BUILTIN_MODULE(BitmapTexture, KindTexture, "Bitmap Texture", "$Revision: 1340 $", false),
     MIREO_BUILTIN_MODULE(CheckerTexture, KindTexture, CheckerTexture::kClassName, CheckerTexture::kRevision, false),
     MIREO_BUILTIN_MODULE(GradientTexture, KindTexture, GradientTexture::kClassName, GradientTexture::kRevision, true),
-    // "Constant Spectrum Texture" 223,
+    MIREO_BUILTIN_MODULE(ConstantSpectrumTexture, KindTexture, ConstantSpectrumTexture::kClassName,
+                         ConstantSpectrumTexture::kRevision, false),
     MIREO_BUILTIN_MODULE(BlackBodyTexture, KindTexture, BlackBodyTexture::kClassName, BlackBodyTexture::kRevision,
                          false),
     // "Ramp Texture" 756,
