@@ -28,6 +28,7 @@ class GlobalSettings;
 class Light;
 class Sampler;
 struct LightQuery;
+struct PathSegment;
 
 struct LightEntry {
     float probability = 0.0f;
@@ -102,6 +103,15 @@ public:
     float SkyDensity(const float direction[3]) const;
     float EmissionDirectionDensity(const IntersectionRecord& vertex, const float direction[3],
                                    const LightQuery& query) const;
+    // Light-path starts (LightSetSampling.cpp). Picks an entry, samples a
+    // point on it into vertex and start segment and, when next is given, a
+    // first direction into next with the first ray's origin. 0: nothing
+    // usable; 1: the source only; 2: source and first direction.
+    uint32_t SamplePathStart(LightQuery& query, IntersectionRecord& vertex, PathSegment& start, PathSegment* next,
+                             double origin[3], float time) const;
+    // An eye ray towards the sun's disc becomes a hit on the sun (requires
+    // a sun).
+    bool HitSun(const double origin[3], const float direction[3], IntersectionRecord& out) const;
     // Warm-up services.
     void QueueWarmUpSample(uint32_t light, uint32_t row, uint32_t column, uint32_t rows, uint32_t columns,
                            Sampler& sampler) const;
@@ -173,6 +183,13 @@ private:
 // (axis written when asked); -1 with the first corner's direction when no
 // pair or triple of corners bounds it.
 double ComputeBoundingCone(const double p[3], const double lo[3], const double hi[3], double* axis);
+// Concentric mapping of (a, b) in [-1, 1]^2 onto the unit disc.
+void ConcentricDisc(float a, float b, float& x, float& y);
+// The world frame of an emitting model at a time (its motion applied),
+// its Swapped-YZ flag and texture projections, into a vertex record.
+void PrepareEmitterPoint(const GatheredModelEntry& model, IntersectionRecord& vertex, float time);
+// A vertex record at the origin with identity frames and no surface.
+void SetIdentityPoint(IntersectionRecord& vertex);
 // Divides by the length; shorter than the smallest normal double: copied.
 void NormalizeVector3d(const double in[3], double out[3]);
 

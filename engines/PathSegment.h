@@ -14,6 +14,12 @@ struct PathSegment {
     // Kinds of segment entries.
     static constexpr int16_t kCameraVertex = 1;
     static constexpr int16_t kCameraRay = 2;
+    // Light-path starts: a point on an emitting surface (eye paths can hit
+    // it), a point of a light, a sky direction, and the first light ray.
+    static constexpr int16_t kEmitterSurface = 3;
+    static constexpr int16_t kLightPoint = 4;
+    static constexpr int16_t kSkyDirection = 5;
+    static constexpr int16_t kLightRay = 6;
     static constexpr int16_t kContinuation = 7;
     // segmentFlags bits.
     static constexpr uint16_t kMediumEvent = 1;
@@ -34,6 +40,10 @@ struct PathSegment {
     // Component bits of the sample that made this segment.
     uint32_t event = 0;
     float roughness = 0.0f;
+    // Light-path start segments: the source was thinned by its keep
+    // probability; the light path ends at the source.
+    uint8_t thinned = 0;
+    uint8_t sourceOnly = 0;
     // Product of the sample weights (and medium factors) up to the vertex
     // this segment leaves; its own medium factor joins when its end is found.
     Spectrum throughput;

@@ -51,28 +51,44 @@ void SamplingTable::BuildGuide(uint32_t n)
     }
 }
 
-uint32_t SamplingTable::Lookup(float x) const
+uint32_t LookupCumulative(const float* values, uint32_t count, const uint32_t* guide, uint32_t g, float x,
+                          float& probability)
 {
-    const uint32_t count = values.Count();
     if (count == 0) {
+        probability = 0.0f;
         return 0;
     }
-    uint32_t lo = 0, hi = count - 1;
-    const uint32_t g = guide.Count();
-    if (g != 0) {
-        uint32_t j = uint32_t(float(g) * x);
-        if (j >= g) j = g - 1;
-        lo = j > 0 ? guide[j - 1] - 1 : 0;
-        hi = guide[j] < count ? guide[j] : count - 1;
-        if (lo > hi) lo = 0;
+    uint32_t lo = 0;
+    if (!(x < values[0])) {
+        uint32_t hi = count - 1;
+        if (g != 0) {
+            uint32_t j = uint32_t(float(g) * x);
+            if (j >= g) j = g - 1;
+            lo = j > 0 ? guide[j - 1] - 1 : 0;
+            hi = guide[j] < count ? guide[j] : count - 1;
+            if (lo > hi) lo = 0;
+        }
+        while (hi > lo + 4) {
+            const uint32_t mid = (lo + hi) / 2;
+            if (x >= values[mid]) lo = mid;
+            else hi = mid;
+        }
+        while (lo < hi && x >= values[lo]) ++lo;
     }
-    while (hi > lo + 4) {
-        const uint32_t mid = (lo + hi) / 2;
-        if (x >= values[mid]) lo = mid;
-        else hi = mid;
-    }
-    while (lo < hi && x >= values[lo]) ++lo;
+    const float width = lo == 0 ? values[0] : values[lo] - values[lo - 1];
+    probability = width > 1e-7f ? width : 1e-7f;
     return lo;
+}
+
+uint32_t SamplingTable::Lookup(float x) const
+{
+    float probability = 0.0f;
+    return LookupCumulative(values.Items(), values.Count(), guide.Items(), guide.Count(), x, probability);
+}
+
+uint32_t SamplingTable::Lookup(float x, float& probability) const
+{
+    return LookupCumulative(values.Items(), values.Count(), guide.Items(), guide.Count(), x, probability);
 }
 
 }  // namespace mireo

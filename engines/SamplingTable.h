@@ -23,6 +23,8 @@ struct SamplingTable {
     void BuildGuide(uint32_t n);
     // The first index whose cumulative value exceeds x (x in [0, 1)).
     uint32_t Lookup(float x) const;
+    // The same with the chosen cell's probability, at least 1e-7.
+    uint32_t Lookup(float x, float& probability) const;
     // The probability of cell i (its width in the cumulative sums).
     float Width(uint32_t i) const { return i == 0 ? values[0] : values[i] - values[i - 1]; }
     void Clear()
@@ -32,6 +34,11 @@ struct SamplingTable {
         columns = rows = 0;
     }
 };
+
+// Lookup over plain arrays: the first index whose value exceeds x, with
+// its probability (at least 1e-7).
+uint32_t LookupCumulative(const float* values, uint32_t count, const uint32_t* guide, uint32_t guideCount, float x,
+                          float& probability);
 
 // out[i] = the running sum of max(floor', w[0..i]) divided by the total,
 // with floor' = 0.1 % of the mean weight (floor itself when the mean is 0;

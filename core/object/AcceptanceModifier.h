@@ -46,6 +46,13 @@ public:
         (void)hit;
         return true;
     }
+    // The factor on the emission of an emitting surface at a point; the
+    // base leaves it whole.
+    virtual float GetValue(const IntersectionRecord& hit) const
+    {
+        (void)hit;
+        return 1.0f;
+    }
     virtual bool Query13() const;
     // Lets the modifier change an appearance's render material (it may
     // replace or create it); the base changes nothing.
