@@ -3,6 +3,7 @@
 // at vertex k (segment 0 belongs to the start vertex). A path whose last
 // ray left the scene has one segment more than vertices.
 
+#include <bit>
 #include <cstdint>
 
 #include "core/foundation/Array.h"
@@ -25,7 +26,8 @@ struct PathSegment {
     static constexpr uint16_t kMediumEvent = 1;
     static constexpr uint16_t kShadowCatcher = 0x80;
 
-    // World direction of travel of the segment that leaves the vertex.
+    // World direction of travel of the segment that leaves the vertex; the
+    // lens point in the camera vertex's entry 0.
     float direction[3] = {0.0f, 0.0f, 0.0f};
     // The event probability of the sample taken where this segment ends.
     float endSelection = 0.0f;
@@ -49,6 +51,15 @@ struct PathSegment {
     Spectrum throughput;
     // The sample weight at the vertex this segment leaves.
     Spectrum weight;
+
+    // The camera ray's entry keeps the image position in event and roughness.
+    void SetImagePosition(float x, float y)
+    {
+        event = std::bit_cast<uint32_t>(x);
+        roughness = y;
+    }
+    float ImageX() const { return std::bit_cast<float>(event); }
+    float ImageY() const { return roughness; }
 };
 
 using PathSegmentArray = Array<PathSegment>;

@@ -51,6 +51,33 @@ struct MediumStackEntry {
 };
 using MediumStack = Array<MediumStackEntry>;
 
+// One connection of eye vertex s with light vertex t: the complete path has
+// the vertices x0 .. xn, n = s + t + 1 (t = -1: the eye subpath reached the
+// emitter itself).
+struct PathView {
+    PathView(int32_t eyeIndex, int32_t lightIndex, IntersectionArray* eyeHitArray, PathSegmentArray* eyeSegmentArray,
+             IntersectionArray* lightHitArray, PathSegmentArray* lightSegmentArray)
+        : s(eyeIndex),
+          t(lightIndex),
+          n(eyeIndex + lightIndex + 1),
+          eyeHits(eyeHitArray),
+          eyeSegments(eyeSegmentArray),
+          lightHits(lightHitArray),
+          lightSegments(lightSegmentArray)
+    {
+    }
+    int32_t s;
+    int32_t t;
+    int32_t n;
+    IntersectionArray* eyeHits;
+    PathSegmentArray* eyeSegments;
+    IntersectionArray* lightHits;
+    PathSegmentArray* lightSegments;
+};
+
+// An RGB triple as eight bands of a band table's basis spectra (Smits).
+void RgbToSpectrum(const WavelengthSample& table, float r, float g, float b, Spectrum& out);
+
 class TracingContext {
 public:
     // Component bits of samples.
@@ -111,6 +138,60 @@ public:
     // next ray (remaining lowered by 1) when the path goes on.
     bool ExtendPathFromHit(RaySegment& ray, IntersectionArray& hits, PathSegmentArray& segments,
                            int32_t& remaining, float length);
+
+    // Path starts (PathStarts.cpp). An eye path from the camera through the
+    // image position (x, y come back relative to the render region); a
+    // light path from a sampled emitter (both arrays empty when none could
+    // be sampled); a path continued from the last vertex of hits with the
+    // media valid there, the first ray bounded by length when above 0 and
+    // extraComponents added to the component masks for its first bounce.
+    void TraceEyeRay(float& x, float& y, IntersectionArray& hits, PathSegmentArray& segments);
+    void StartLightPath(IntersectionArray& hits, PathSegmentArray& segments);
+    void TraceCacheRay(IntersectionArray& hits, PathSegmentArray& segments, const MediumStack& media, float length,
+                       uint32_t extraComponents);
+
+    // Densities and strategy weights (PathDensities.cpp). The subpaths' own
+    // density roots from the start indices on; the roots that depend on the
+    // connection; the area density of path vertex xi from the eye side and
+    // of the vertex with light-based index j from the light side (index in,
+    // predecessor out, -1 for none); whether strategy k can make the path
+    // (k out: the vertex its light side starts at); the balance-heuristic
+    // ratio sums over strategies with fewer and with more eye vertices
+    // (false: the connection contributes nothing); the weight of an eye
+    // path that reached the emitter at eye vertex s.
+    void PrepareSubpathDensities(IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                                 IntersectionArray& lightHits, PathSegmentArray& lightSegments, uint32_t eyeStart,
+                                 uint32_t lightStart);
+    void PrepareConnectionDensities(const PathView& path);
+    float EyeSideDensity(const PathView& path, int32_t& index);
+    float LightSideDensity(const PathView& path, int32_t& index);
+    bool IsConnectable(const PathView& path, int32_t& k) const;
+    bool ConnectionRatioSums(const PathView& path, double& fewerEye, double& moreEye);
+    float EmissionHitMisWeight(int32_t s, IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                               IntersectionArray& lightHits, PathSegmentArray& lightSegments);
+    // The density of sampling second at a hit given first (both world
+    // directions away from the hit), the query prepared for the vertex.
+    float VertexDensity(const IntersectionRecord& hit, uint32_t vertexIndex, const float first[3],
+                        const float second[3], bool adjoint, bool surfaceFlagAllowed);
+    double EyeRoot(const PathView& path, int32_t i) const;
+    double LightRoot(const PathView& path, int32_t i) const;
+    // The root product of strategy k, 0 when it cannot make the path.
+    double StrategyRoot(const PathView& path, int32_t k) const;
+
+    // Sky and background at path vertices (PathSky.cpp): the radiance an
+    // escaped eye path receives (the caller multiplies the last throughput),
+    // the background behind eye vertex i, the sky through a sky portal
+    // (multiplied into out), and the background lookup for a direction when
+    // it applies to a path with these events.
+    bool EvaluateEscapedPath(IntersectionArray& eyeHits, PathSegmentArray& eyeSegments, Spectrum& out);
+    bool EvaluateBackgroundBehind(uint32_t i, IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                                  Spectrum& out);
+    void EvaluatePortalSky(uint32_t s, IntersectionArray& eyeHits, PathSegmentArray& eyeSegments, uint32_t t,
+                           IntersectionArray& lightHits, PathSegmentArray& lightSegments, Spectrum& out);
+    bool BackgroundAt(const PathSegmentArray& eyeSegments, const float direction[3], uint32_t events,
+                      Spectrum& out) const;
+    // Dispersive paths keep the traced band alone, divided by its probability.
+    void KeepHeroBand(Spectrum& out) const;
 
     LightSet& GetLightSet() const { return lightSet ? *lightSet : SharedDefaultLightSet(); }
 
@@ -212,6 +293,11 @@ private:
     void EnsureSampler();
     // Media bookkeeping of the walks.
     void PushMedium(uintptr_t appearance, const void* owner);
+    // Path-start helpers: the walk an eye or cache path takes, and the sun
+    // vertex of a path that leaves the scene towards the sun.
+    void WalkEyePath(RaySegment& ray, IntersectionArray& hits, PathSegmentArray& segments, int32_t budget,
+                     float length);
+    void CompleteWithSun(IntersectionArray& hits, PathSegmentArray& segments);
 };
 
 }  // namespace mireo
