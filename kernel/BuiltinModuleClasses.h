@@ -51,6 +51,7 @@
 #include "shading/BlackBodyTexture.h"
 #include "shading/CheckerTexture.h"
 #include "shading/ConstantSpectrumTexture.h"
+#include "shading/RampTexture.h"
 #include "shading/FresnelConductorTexture.h"
 #include "shading/ConstantTexture.h"
 #include "shading/GradientTexture.h"
@@ -121,7 +122,7 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
                          ConstantSpectrumTexture::kRevision, false),
     MIREO_BUILTIN_MODULE(BlackBodyTexture, KindTexture, BlackBodyTexture::kClassName, BlackBodyTexture::kRevision,
                          false),
-    // "Ramp Texture" 756,
+    MIREO_BUILTIN_MODULE(RampTexture, KindTexture, RampTexture::kClassName, RampTexture::kRevision, false),
     // "Fresnel Ramp Texture" 1641 (O),
     MIREO_BUILTIN_MODULE(FresnelConductorTexture, KindTexture, FresnelConductorTexture::kClassName,
                          FresnelConductorTexture::kRevision, true),
