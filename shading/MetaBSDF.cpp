@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/object/ShadingPoint.h"
+#include "core/object/SpectralCurve.h"
 #include "core/object/SpectralFunction.h"
 #include "shading/Sampler.h"
 
@@ -843,23 +844,42 @@ void MetaBSDF::UpdateIOR()
 
 namespace {
 
+// The weighted mean over the layers below the coatings of a value each
+// layer may also give as a curve: one such layer answers alone; several
+// are weighted by weight x the weight map's mean, and when any gave a curve
+// the out curve samples the weighted mean at 81 wavelengths over 380-780 nm
+// (the layers without one counting with their constant value).
 template <class Query>
-bool WeightedLowerValue(const Array<MetaLayerRecord>& layers, uint32_t coatings, float& value, Query query)
+bool WeightedLowerValue(const Array<MetaLayerRecord>& layers, uint32_t coatings, float& value,
+                        Ref<SpectralFunction>& curve, Query query)
 {
     const uint32_t n = layers.Count();
     if (coatings >= n) {
         return false;
     }
     if (n - coatings == 1) {
-        return query(layers[coatings], value);
+        return query(layers[coatings], value, curve);
     }
+    constexpr uint32_t kSamples = 81;
+    float accumulated[kSamples] = {};
+    float constant = 0.0f;
+    bool anyCurve = false;
     float sum = 0.0f, total = 0.0f;
     for (uint32_t i = coatings; i < n; ++i) {
         const MetaLayerRecord& record = layers[i];
         float layerValue = 0.0f;
-        if (!query(record, layerValue)) continue;
+        Ref<SpectralFunction> layerCurve;
+        if (!query(record, layerValue, layerCurve)) continue;
         float v = record.weight;
         if (record.weightMap) v *= record.weightMap->GetAverageScalar();
+        if (layerCurve) {
+            anyCurve = true;
+            for (uint32_t k = 0; k < kSamples; ++k) {
+                accumulated[k] += v * layerCurve->ValueAt(380.0f + 5.0f * float(k));
+            }
+        } else {
+            constant += v * layerValue;
+        }
         sum += layerValue * v;
         total += v;
     }
@@ -867,6 +887,20 @@ bool WeightedLowerValue(const Array<MetaLayerRecord>& layers, uint32_t coatings,
         return false;
     }
     value = sum / total;
+    if (anyCurve) {
+        float samples[kSamples];
+        for (uint32_t k = 0; k < kSamples; ++k) samples[k] = (accumulated[k] + constant) / total;
+        auto* existing = dynamic_cast<SpectralCurve*>(curve.Get());
+        if (existing == nullptr) {
+            curve = MakeRef<SpectralCurve>(380.0f, 780.0f);
+            existing = static_cast<SpectralCurve*>(curve.Get());
+        }
+        if (existing != nullptr) {
+            existing->SetRange(380.0f, 780.0f);
+            existing->SetSamples(samples, kSamples);
+            existing->UpdateLuminance();
+        }
+    }
     return true;
 }
 
@@ -874,18 +908,20 @@ bool WeightedLowerValue(const Array<MetaLayerRecord>& layers, uint32_t coatings,
 
 bool MetaBSDF::GetIOR(float& value, Ref<SpectralFunction>& curve) const
 {
-    return WeightedLowerValue(layers, CoatingCount(), value, [&](const MetaLayerRecord& record, float& out) {
-        const BSDF& layer = record.layer ? *record.layer : SharedFallbackBsdf();
-        return layer.GetIOR(out, curve);
-    });
+    return WeightedLowerValue(layers, CoatingCount(), value, curve,
+                              [](const MetaLayerRecord& record, float& out, Ref<SpectralFunction>& layerCurve) {
+                                  const BSDF& layer = record.layer ? *record.layer : SharedFallbackBsdf();
+                                  return layer.GetIOR(out, layerCurve);
+                              });
 }
 
 bool MetaBSDF::GetExtinction(float& value, Ref<SpectralFunction>& curve) const
 {
-    return WeightedLowerValue(layers, CoatingCount(), value, [&](const MetaLayerRecord& record, float& out) {
-        const BSDF& layer = record.layer ? *record.layer : SharedFallbackBsdf();
-        return layer.GetExtinction(out, curve);
-    });
+    return WeightedLowerValue(layers, CoatingCount(), value, curve,
+                              [](const MetaLayerRecord& record, float& out, Ref<SpectralFunction>& layerCurve) {
+                                  const BSDF& layer = record.layer ? *record.layer : SharedFallbackBsdf();
+                                  return layer.GetExtinction(out, layerCurve);
+                              });
 }
 
 void MetaBSDF::GetTexture(Ref<TextureEvaluator>& out, uint32_t code) const

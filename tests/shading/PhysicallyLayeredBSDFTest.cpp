@@ -9,6 +9,7 @@
 
 #include "core/object/RayState.h"
 #include "core/object/ShadingPoint.h"
+#include "core/object/SpectralCurve.h"
 #include "shading/BasicBSDF.h"
 #include "shading/Sampler.h"
 #include "BsdfTestSupport.h"
@@ -215,6 +216,60 @@ TEST(PhysicallyLayeredBSDFTest, OpacityPassesLightThrough)
     ASSERT_EQ(plain->Evaluate(wo, point, alone, wi, single, 0x7F), 2u);
     EXPECT_NEAR(layered.values[0], 0.5f * single.values[0], 1e-6f);
     EXPECT_EQ(bsdf.GetType(), 24u);
+}
+
+// A layer with a fixed index and, optionally, a linear index curve.
+class IndexLayer : public BSDF {
+public:
+    IndexLayer(float n, bool withCurve) : n_(n), withCurve_(withCurve) {}
+    bool GetIOR(float& value, Ref<SpectralFunction>& curve) const override
+    {
+        value = n_;
+        if (withCurve_) {
+            auto line = MakeRef<SpectralCurve>(380.0f, 780.0f);
+            const float samples[2] = {n_ - 0.1f, n_ + 0.1f};
+            line->SetSamples(samples, 2);
+            curve = Ref<SpectralFunction>(line);
+        }
+        return true;
+    }
+
+private:
+    float n_;
+    bool withCurve_;
+};
+
+// The index of the lower layers: one answers alone, several give the
+// weighted mean, and a layer's curve makes a sampled curve of the mean.
+TEST(PhysicallyLayeredBSDFTest, IndexOfTheLowerLayers)
+{
+    PhysicallyLayeredBSDF bsdf;
+    Fill(bsdf, {{MakeRef<IndexLayer>(1.3f, false), 1.0f}, {MakeRef<IndexLayer>(1.5f, false), 1.0f},
+                {MakeRef<IndexLayer>(2.0f, false), 3.0f}},
+         1, 0);
+    float n = 0.0f;
+    Ref<SpectralFunction> curve;
+    ASSERT_TRUE(bsdf.GetIOR(n, curve));
+    EXPECT_NEAR(n, 1.875f, 1e-6f);
+    EXPECT_FALSE(curve);
+    EXPECT_NEAR(bsdf.indexOfRefraction, 1.875f, 1e-6f);
+
+    Fill(bsdf, {{MakeRef<IndexLayer>(1.5f, true), 1.0f}, {MakeRef<IndexLayer>(2.0f, false), 3.0f}}, 0, 0);
+    ASSERT_TRUE(bsdf.GetIOR(n, curve));
+    EXPECT_NEAR(n, 1.875f, 1e-6f);
+    ASSERT_TRUE(curve);
+    EXPECT_NEAR(curve->ValueAt(380.0f), (1.4f + 6.0f) / 4.0f, 1e-5f);
+    EXPECT_NEAR(curve->ValueAt(780.0f), (1.6f + 6.0f) / 4.0f, 1e-5f);
+    EXPECT_NEAR(curve->ValueAt(580.0f), 1.875f, 1e-5f);
+
+    Fill(bsdf, {{MakeRef<IndexLayer>(1.5f, true), 1.0f}}, 0, 0);
+    Ref<SpectralFunction> single;
+    ASSERT_TRUE(bsdf.GetIOR(n, single));
+    EXPECT_EQ(n, 1.5f);
+    ASSERT_TRUE(single);
+    EXPECT_NEAR(single->ValueAt(380.0f), 1.4f, 1e-6f);
+    Fill(bsdf, {{MakeRef<IndexLayer>(1.5f, false), 1.0f}}, 1, 0);
+    EXPECT_FALSE(bsdf.GetIOR(n, single));
 }
 
 }  // namespace
