@@ -62,6 +62,7 @@
 #include "shading/MaterialLibrarian.h"
 #include "shading/MatteMaterial.h"
 #include "shading/MetaMaterial.h"
+#include "shading/PhysicallyLayeredMaterial.h"
 #include "shading/TemplateMaterial.h"
 #include "shading/TemplateTexture.h"
 
@@ -140,7 +141,8 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     MIREO_BUILTIN_MODULE(GlossyCoatingMaterial, KindMaterial, GlossyCoatingMaterial::kClassName,
                          GlossyCoatingMaterial::kRevision, false),
     MIREO_BUILTIN_MODULE(AlphaMaterial, KindMaterial, AlphaMaterial::kClassName, AlphaMaterial::kRevision, false),
-    // "Physically Layered Material" 1687,
+    MIREO_BUILTIN_MODULE(PhysicallyLayeredMaterial, KindMaterial, PhysicallyLayeredMaterial::kClassName,
+                         "$Revision: 1687 $", false),
     MIREO_BUILTIN_MODULE(MetaMaterial, KindMaterial, "Meta Material", "$Revision: 1112 $", false),
     // "Material Instance" 209 (K).
     // Emittances:

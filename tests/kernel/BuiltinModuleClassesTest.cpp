@@ -84,7 +84,8 @@ TEST_F(BuiltinModuleClassesTest, EveryRowMakesObjectsOfItsNameAndKind)
 
 TEST_F(BuiltinModuleClassesTest, MaterialsAreMadeByName)
 {
-    for (const char* name : {"Matte Material", "Basic Material", "Glossy Material", "Glossy Coating Material"}) {
+    for (const char* name : {"Matte Material", "Basic Material", "Glossy Material", "Glossy Coating Material",
+                             "Physically Layered Material"}) {
         ObjectRef made;
         made.InitNew(registry.CreateObjectByName(String(name), KindMaterial));
         ASSERT_TRUE(made) << name;
