@@ -53,6 +53,7 @@
 #include "shading/ConstantSpectrumTexture.h"
 #include "shading/RampTexture.h"
 #include "shading/FresnelConductorTexture.h"
+#include "shading/FresnelRampTexture.h"
 #include "shading/ConstantTexture.h"
 #include "shading/GradientTexture.h"
 #include "shading/AlphaMaterial.h"
@@ -124,7 +125,8 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     MIREO_BUILTIN_MODULE(BlackBodyTexture, KindTexture, BlackBodyTexture::kClassName, BlackBodyTexture::kRevision,
                          false),
     MIREO_BUILTIN_MODULE(RampTexture, KindTexture, RampTexture::kClassName, RampTexture::kRevision, false),
-    // "Fresnel Ramp Texture" 1641 (O),
+    MIREO_BUILTIN_MODULE(FresnelRampTexture, KindTexture, FresnelRampTexture::kClassName,
+                         FresnelRampTexture::kRevision, true),
     MIREO_BUILTIN_MODULE(FresnelConductorTexture, KindTexture, FresnelConductorTexture::kClassName,
                          FresnelConductorTexture::kRevision, true),
     // "Perlin Noise Texture" 1326, "Windy Texture" 1326, "Marble Texture" 1326, "Voronoi Texture" 1326, "Wood Texture" 1326,
