@@ -193,6 +193,21 @@ public:
     // Dispersive paths keep the traced band alone, divided by its probability.
     void KeepHeroBand(Spectrum& out) const;
 
+    // Emitter hits (PathEmission.cpp): the radiance eye vertex i on an
+    // emitting surface sends along the path with its strategy weight and
+    // emission scale (the caller multiplies the throughput of eye segment
+    // i); the two-strategy weight of an emitter hit when light paths are
+    // not traced; the density ratio of a point on an emitting surface
+    // sampled as a light against the BSDF sampling at eye vertex s; the
+    // BSDF of a hit for a back direction and a direction to another vertex.
+    bool EvaluateEmissionHit(uint32_t i, IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                             IntersectionArray& lightHits, PathSegmentArray& lightSegments, Spectrum& out);
+    float UnidirectionalEmissionWeight(uint32_t i, IntersectionArray& eyeHits, PathSegmentArray& eyeSegments) const;
+    float DirectLightPdfRatio(uint32_t s, IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                              const IntersectionRecord& light, const PathSegment& lightStart);
+    uint32_t EvaluateBsdfAtHit(const float back[3], const IntersectionRecord& hit, const float direction[3],
+                               RayState& query, Spectrum& out, uint32_t mask);
+
     LightSet& GetLightSet() const { return lightSet ? *lightSet : SharedDefaultLightSet(); }
 
     // Scene references (not counted, except the light set).

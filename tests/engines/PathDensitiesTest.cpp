@@ -16,20 +16,7 @@ namespace {
 using pathtest::kPi;
 using pathtest::PathScene;
 
-// Cosine-weighted densities on both sides.
-class LambertDensityBsdf : public BSDF {
-public:
-    float Pdf(const float[3], const ShadingPoint&, RayState&, const float wi[3], uint8_t) const override
-    {
-        return std::fabs(wi[2]) / kPi;
-    }
-};
-
-class DensityMaterial : public MaterialObject {
-public:
-    const BSDF* GetBsdfSlotConst() const override { return &bsdf; }
-    LambertDensityBsdf bsdf;
-};
+using pathtest::DensityMaterial;
 
 struct Point {
     double p[3];

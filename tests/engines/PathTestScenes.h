@@ -8,7 +8,10 @@
 #include <cmath>
 #include <vector>
 
+#include "core/object/Appearance.h"
+#include "core/object/BSDF.h"
 #include "core/object/Emittance.h"
+#include "core/object/MaterialObject.h"
 #include "core/object/Emitter.h"
 #include "engines/LightSet.h"
 #include "engines/TracingContext.h"
@@ -105,6 +108,29 @@ public:
     uint32_t GetEmitterType() const override { return EmitterTypeOmni; }
     bool IsBlack() const override { return false; }
     float intensity = 1.0f;
+};
+
+// Cosine-weighted densities on both sides, and a grey Lambert value.
+class LambertDensityBsdf : public BSDF {
+public:
+    float Pdf(const float[3], const ShadingPoint&, RayState&, const float wi[3], uint8_t) const override
+    {
+        return std::fabs(wi[2]) / kPi;
+    }
+    uint32_t Evaluate(const float[3], const ShadingPoint&, RayState&, const float wi[3], Spectrum& out,
+                      uint32_t mask) const override
+    {
+        if ((mask & 0x02u) == 0 || !(wi[2] > 0.0f)) return 0;
+        out.Fill(albedo / kPi);
+        return 0x02u;
+    }
+    float albedo = 0.5f;
+};
+
+class DensityMaterial : public MaterialObject {
+public:
+    const BSDF* GetBsdfSlotConst() const override { return &bsdf; }
+    LambertDensityBsdf bsdf;
 };
 
 template <class E>
