@@ -8,6 +8,7 @@
 #include "core/object/Variant.h"
 #include "core/object/VariantKind.h"
 #include "shading/BitmapParameters.h"
+#include "shading/StandaloneEvaluator.h"
 
 namespace mireo {
 
@@ -231,11 +232,7 @@ bool BitmapTexture::SetFromEvaluator(const TextureEvaluator& evaluator)
 
 TextureEvaluator* BitmapTexture::CreateEvaluator() const
 {
-    auto* copy = new (std::nothrow) BitmapEvaluator(evaluator_);
-    if (copy != nullptr) {
-        copy->SetCountWord(RefCounted::kFirstReference);
-    }
-    return copy;
+    return StandaloneCopy(evaluator_);
 }
 
 void BitmapTexture::SetFileName(const String& fileName)

@@ -32,48 +32,21 @@ float BlackBodyEvaluator::NormalizingFactor(float kelvin)
     return value > 0.0f ? 1.0f / value : 0.0f;
 }
 
-void BlackBodyEvaluator::Fill(Spectrum& out) const
+void BlackBodyEvaluator::FillBands(Spectrum& out) const
 {
     for (int i = 0; i < Spectrum::kBands; ++i) {
         out.values[i] = float(Planck(double(out.basis->wavelength[i]), temperature, radiance));
     }
 }
 
-float BlackBodyEvaluator::Mean() const
+float BlackBodyEvaluator::UniformScalar() const
 {
     Spectrum bands;
-    Fill(bands);
+    FillBands(bands);
     float sum = 0.0f;
     for (float v : bands.values) sum += v;
     return sum * 0.125f;
 }
-
-void BlackBodyEvaluator::EvaluateColorAt(float, float, float, Spectrum& out, uint32_t,
-                                         const TextureProjectionArray*) const
-{
-    Fill(out);
-}
-
-void BlackBodyEvaluator::EvaluateColorAtUV(const float*, const float*, Spectrum& out, uint32_t,
-                                           const TextureProjectionArray*) const
-{
-    Fill(out);
-}
-
-void BlackBodyEvaluator::EvaluateColor(const float*, const ShadingPoint&, Spectrum& out, uint32_t) const { Fill(out); }
-
-float BlackBodyEvaluator::EvaluateScalarAtUV(const float*, const float*, uint32_t,
-                                             const TextureProjectionArray*) const
-{
-    return Mean();
-}
-
-float BlackBodyEvaluator::EvaluateScalarAt(float, float, float, uint32_t, const TextureProjectionArray*) const
-{
-    return Mean();
-}
-
-float BlackBodyEvaluator::EvaluateScalar(const float*, const ShadingPoint&, uint32_t) const { return Mean(); }
 
 void BlackBodyEvaluator::Curve(SpectralCurve& out, float kelvin, float factor)
 {

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/object/Variant.h"
+#include "shading/StandaloneEvaluator.h"
 
 namespace mireo {
 
@@ -53,9 +54,7 @@ bool BlackBodyTexture::SetParameter(const String& name, const Variant& value, Ob
 
 TextureEvaluator* BlackBodyTexture::CreateEvaluator() const
 {
-    auto* copy = static_cast<TextureEvaluator*>(evaluator_.Duplicate());
-    if (copy != nullptr) copy->SetCountWord(RefCounted::kFirstReference);
-    return copy;
+    return StandaloneCopy(evaluator_);
 }
 
 }  // namespace mireo

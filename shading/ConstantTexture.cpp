@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/object/Variant.h"
+#include "shading/StandaloneEvaluator.h"
 
 namespace mireo {
 
@@ -55,11 +56,7 @@ bool ConstantTexture::SetFromEvaluator(const TextureEvaluator& evaluator)
 
 TextureEvaluator* ConstantTexture::CreateEvaluator() const
 {
-    auto* copy = new (std::nothrow) ConstantEvaluator(evaluator_);
-    if (copy != nullptr) {
-        copy->SetCountWord(RefCounted::kFirstReference);
-    }
-    return copy;
+    return StandaloneCopy(evaluator_);
 }
 
 void ConstantTexture::Clone(ObjectRef& out) const

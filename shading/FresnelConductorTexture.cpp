@@ -4,6 +4,7 @@
 
 #include "core/object/Variant.h"
 #include "shading/MeasuredOpticalData.h"
+#include "shading/StandaloneEvaluator.h"
 
 namespace mireo {
 
@@ -96,9 +97,7 @@ bool FresnelConductorTexture::SetFromEvaluator(const TextureEvaluator& evaluator
 
 TextureEvaluator* FresnelConductorTexture::CreateEvaluator() const
 {
-    auto* copy = static_cast<TextureEvaluator*>(evaluator_.Duplicate());
-    if (copy != nullptr) copy->SetCountWord(RefCounted::kFirstReference);
-    return copy;
+    return StandaloneCopy(evaluator_);
 }
 
 }  // namespace mireo

@@ -6,6 +6,7 @@
 
 #include "core/object/ListParameterType.h"
 #include "core/object/Variant.h"
+#include "shading/StandaloneEvaluator.h"
 
 namespace mireo {
 
@@ -358,9 +359,7 @@ bool FresnelRampTexture::SetFromEvaluator(const TextureEvaluator& evaluator)
 
 TextureEvaluator* FresnelRampTexture::CreateEvaluator() const
 {
-    auto* copy = static_cast<TextureEvaluator*>(evaluator_.Duplicate());
-    if (copy != nullptr) copy->SetCountWord(RefCounted::kFirstReference);
-    return copy;
+    return StandaloneCopy(evaluator_);
 }
 
 }  // namespace mireo

@@ -2,6 +2,7 @@
 
 #include "core/object/TextureCoordinates.h"
 #include "core/object/Variant.h"
+#include "shading/StandaloneEvaluator.h"
 
 namespace mireo {
 
@@ -169,11 +170,7 @@ bool ProceduralTexture::SetFromEvaluator(const TextureEvaluator& evaluator)
 
 TextureEvaluator* ProceduralTexture::CreateEvaluator() const
 {
-    auto* copy = static_cast<TextureEvaluator*>(Evaluator().Duplicate());
-    if (copy != nullptr) {
-        copy->SetCountWord(RefCounted::kFirstReference);
-    }
-    return copy;
+    return StandaloneCopy(Evaluator());
 }
 
 }  // namespace mireo

@@ -6,6 +6,7 @@
 
 #include "core/object/TextureCoordinates.h"
 #include "core/object/Variant.h"
+#include "shading/StandaloneEvaluator.h"
 
 namespace mireo {
 
@@ -200,9 +201,7 @@ bool RampTexture::SetFromEvaluator(const TextureEvaluator& evaluator)
 
 TextureEvaluator* RampTexture::CreateEvaluator() const
 {
-    auto* copy = static_cast<TextureEvaluator*>(evaluator_.Duplicate());
-    if (copy != nullptr) copy->SetCountWord(RefCounted::kFirstReference);
-    return copy;
+    return StandaloneCopy(evaluator_);
 }
 
 }  // namespace mireo
