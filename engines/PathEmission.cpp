@@ -15,6 +15,7 @@
 #include "core/object/ShadingPoint.h"
 #include "engines/TracingContext.h"
 #include "scene/Environment.h"
+#include "shading/Sampler.h"
 
 namespace mireo {
 
@@ -235,6 +236,109 @@ bool TracingContext::EvaluateEmissionHit(uint32_t i, IntersectionArray& eyeHits,
         KeepHeroBand(out);
     }
     out *= weight * scale;
+    return true;
+}
+
+}  // namespace mireo
+
+namespace mireo {
+
+bool TracingContext::TraceShadowBetween(const IntersectionRecord& from, const IntersectionRecord& to,
+                                        Spectrum& transmittance, float& weight)
+{
+    transmittance = Spectrum(1.0f, &bandTable);
+    weight = 1.0f;
+    shadowHits.SetCount(0);
+    if (environment == nullptr) {
+        return true;
+    }
+    return !environment->IntersectBetweenThrough(from, to, shadowHits, rayTime, threadSlot, kSurfaceOffset);
+}
+
+bool TracingContext::EvaluateCameraConnection(uint32_t a, IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                                              uint32_t b, IntersectionArray& lightHits,
+                                              PathSegmentArray& lightSegments, Spectrum& out,
+                                              const Spectrum* reference)
+{
+    const IntersectionRecord& eye = eyeHits[a];
+    const IntersectionRecord& vertex = lightHits[b];
+    float wo[3];
+    DirectionBetween(vertex, eye, wo);
+    const float* arriving = lightSegments[b].direction;
+    const float wi[3] = {-arriving[0], -arriving[1], -arriving[2]};
+    if (Dot(vertex.geometricNormal, wo) * Dot(vertex.baseNormal, wo) <= 0.0f) {
+        return false;
+    }
+    const uint32_t offset = vertex.flagWords[0] >> 2;
+    lightState.hitRecord = (!hitData.IsEmpty() && offset < hitData.Count()) ? hitData.Items() + offset : nullptr;
+    const auto* around = reinterpret_cast<const Appearance*>(vertex.surroundingAppearance & ~uintptr_t(1));
+    lightState.mediumValue = BsdfOf(around != nullptr ? *around : SharedDefaultAppearance()).GetIndexOfRefraction();
+    lightState.sideBit = uint8_t(vertex.surroundingAppearance & 1u);
+    lightState.adjoint = 1;
+    if (vertex.media[0] != nullptr) {
+        // Plain media objects have no phase function to evaluate.
+        return false;
+    }
+    out = Spectrum(0.0f, &bandTable);
+    const uint32_t h = EvaluateBsdfAtHit(wi, vertex, wo, lightState, out, 0x60u);
+    if (h == 0) {
+        return false;
+    }
+    out.basis = &bandTable;
+    float m = 1.0f;
+    if (b >= 1 && vertex.entry != nullptr) {
+        float t = Dot(arriving, vertex.geometricNormal), u = Dot(arriving, vertex.shadingNormal);
+        float w = Dot(wo, vertex.geometricNormal), v = Dot(wo, vertex.shadingNormal);
+        if (t * u <= 0.0f || w * v <= 0.0f) {
+            return false;
+        }
+        if (t < 0.0f) t = -t, u = -u;
+        if (w < 0.0f) w = -w, v = -v;
+        m = std::fmax(0.04f, u) * std::fmax(0.04f, w) / (std::fmax(0.04f, t) * std::fmax(0.04f, v));
+        m = std::fmin(m, shadingNormalClamp);
+        if (!(m > 0.0f)) {
+            return false;
+        }
+    }
+    out *= eyeSegments[a].throughput;
+    out *= lightSegments[b].throughput;
+    float sum = 0.0f;
+    for (float band : out.values) sum += band;
+    const float level = m * sum * 0.125f;
+    if (!(level >= 1.17549435e-38f)) {
+        return false;
+    }
+    float survival = 1.0f;
+    if (reference != nullptr) {
+        float referenceSum = 0.0f;
+        for (float band : reference->values) referenceSum += band;
+        const float bar = 0.0025f * referenceSum;
+        if (level < bar) {
+            const float draw = pathState.sampler != nullptr ? pathState.sampler->Next1D() : 0.0f;
+            if (level <= draw * bar) {
+                return false;
+            }
+            survival = level / bar;
+        }
+    }
+    Spectrum transmittance;
+    float visibility = 1.0f;
+    if (!TraceShadowBetween(eye, vertex, transmittance, visibility)) {
+        return false;
+    }
+    const PathSegment& start = lightSegments[0];
+    if (start.thinned != 0 && b > 1 && start.kind != PathSegment::kEmitterSurface) {
+        uint32_t k = 2;
+        while (k < b && lightSegments[k].event == kPassThroughEvent) ++k;
+        if ((lightSegments[k].event & 0x60u) != 0) {
+            survival *= start.endSelection;
+        }
+    }
+    out *= transmittance;
+    out *= m / survival;
+    if (((h | eyeSegments[a].pathEvents | lightSegments[b].pathEvents) & kDispersive) != 0) {
+        KeepHeroBand(out);
+    }
     return true;
 }
 

@@ -208,6 +208,17 @@ public:
     uint32_t EvaluateBsdfAtHit(const float back[3], const IntersectionRecord& hit, const float direction[3],
                                RayState& query, Spectrum& out, uint32_t mask);
 
+    // Light tracing of caustics (PathEmission.cpp): the specular scattering
+    // at light vertex b towards eye vertex a (the camera) with the
+    // throughputs, shading-normal factor, roulette against the reference
+    // and shadow ray; and the shadow ray between two vertices (false when
+    // blocked), stepping over pass-through surfaces into shadowHits.
+    bool EvaluateCameraConnection(uint32_t a, IntersectionArray& eyeHits, PathSegmentArray& eyeSegments, uint32_t b,
+                                  IntersectionArray& lightHits, PathSegmentArray& lightSegments, Spectrum& out,
+                                  const Spectrum* reference);
+    bool TraceShadowBetween(const IntersectionRecord& from, const IntersectionRecord& to, Spectrum& transmittance,
+                            float& weight);
+
     LightSet& GetLightSet() const { return lightSet ? *lightSet : SharedDefaultLightSet(); }
 
     // Scene references (not counted, except the light set).
