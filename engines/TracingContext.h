@@ -32,6 +32,7 @@ class Camera;
 class Environment;
 class FilmChannel;
 class GlobalSettings;
+class QueryContext;
 class RayTracer;
 
 // The query of light selection and emitter sampling.
@@ -74,6 +75,21 @@ struct PathView {
     IntersectionArray* lightHits;
     PathSegmentArray* lightSegments;
 };
+
+// The radiance x receives from emitter point y (false: nothing emitted
+// that way, a passive emitter after scattering, or no emitter).
+bool ReceiveEmission(const IntersectionRecord& x, const IntersectionRecord& y, Spectrum& out, uint32_t events);
+// The emission scale of a hit on an emitter of the light set.
+float EmitterHitScale(const LightSet& set, const IntersectionRecord& hit);
+// |cos| at the hit (at least 0.002) over the squared distance (at least 1e-8).
+float GeometryFactor(const double point[3], const float direction[3], const IntersectionRecord& hit);
+// The transmittance of the medium on the side of from that faces to;
+// false when there is none (out untouched).
+bool TransmittanceTo(const IntersectionRecord& from, const IntersectionRecord& to, const QueryContext* query,
+                     Spectrum& out);
+// The global medium's transmittance over 10000 units along an escaped ray.
+bool EscapedRayTransmittance(const GlobalSettings* settings, const RaySegment& ray, const QueryContext* query,
+                             Spectrum& out);
 
 // An RGB triple as eight bands of a band table's basis spectra (Smits).
 void RgbToSpectrum(const WavelengthSample& table, float r, float g, float b, Spectrum& out);
@@ -218,6 +234,15 @@ public:
                                   const Spectrum* reference);
     bool TraceShadowBetween(const IntersectionRecord& from, const IntersectionRecord& to, Spectrum& transmittance,
                             float& weight);
+
+    // Weights of single vertices (VertexServices.cpp): an emitter hit at
+    // eye vertex i against light sampling alone, against every strategy
+    // (with the keep-probability mix), and an escaped path against sky
+    // sampling.
+    float EmissionHitWeightUniform(uint32_t i, IntersectionArray& hits, PathSegmentArray& segments) const;
+    float EmissionHitWeight(uint32_t i, IntersectionArray& hits, PathSegmentArray& segments,
+                            IntersectionArray& lightHits, PathSegmentArray& lightSegments);
+    float EscapedPathWeight(IntersectionArray& hits, PathSegmentArray& segments) const;
 
     LightSet& GetLightSet() const { return lightSet ? *lightSet : SharedDefaultLightSet(); }
 

@@ -226,5 +226,51 @@ TEST(PathEmission, BsdfAtHitUsesTheShadingFrameWithSideCorrection)
     }
 }
 
+TEST(VertexServices, EmitterHitWeightsAndReceivedEmission)
+{
+    EmitterHit path;
+    TracingContext& c = path.Context();
+    c.lightTracing = 1;
+    path.Path(3.0, true);
+    EXPECT_NEAR(c.EmissionHitWeightUniform(2, path.eyeHits, path.eyeSegments), path.UnidirectionalWeight(), 1e-6f);
+    EXPECT_EQ(c.EmissionHitWeightUniform(1, path.eyeHits, path.eyeSegments), 1.0f);
+    const float bidirectional =
+        c.EmissionHitMisWeight(2, path.eyeHits, path.eyeSegments, path.lightHits, path.lightSegments);
+    EXPECT_EQ(c.EmissionHitWeight(2, path.eyeHits, path.eyeSegments, path.lightHits, path.lightSegments),
+              bidirectional);
+    const float keep = 0.25f;
+    path.world.Set().SetKeepProbabilities(&keep);
+    EXPECT_NEAR(c.EmissionHitWeight(2, path.eyeHits, path.eyeSegments, path.lightHits, path.lightSegments),
+                0.25f * bidirectional + 0.75f * path.UnidirectionalWeight(), 1e-6f);
+    path.Path(3.0, true, BsdfComponent::kSpecularReflection);
+    EXPECT_EQ(c.EmissionHitWeightUniform(2, path.eyeHits, path.eyeSegments), 1.0f);
+
+    // The diffuse vertex receives the emitter's radiance from the front only.
+    Spectrum out(0.0f, &c.bandTable);
+    EXPECT_TRUE(ReceiveEmission(path.eyeHits[1], path.eyeHits[2], out, 0));
+    ExpectAll(out, 1.0f, "received");
+    IntersectionRecord below = EmitterHit::At(0.2, 0.3, -1.0);
+    EXPECT_FALSE(ReceiveEmission(below, path.eyeHits[2], out, 0));
+    path.EmitterAppearance().passiveEmitter = 1;
+    EXPECT_TRUE(ReceiveEmission(path.eyeHits[1], path.eyeHits[2], out, 0));
+    EXPECT_FALSE(ReceiveEmission(path.eyeHits[1], path.eyeHits[2], out, BsdfComponent::kDiffuseReflection));
+    EXPECT_EQ(EmitterHitScale(path.world.Set(), path.eyeHits[2]), path.world.Set().emissionScales[0]);
+}
+
+TEST(VertexServices, GeometryFactorFloorsCosineAndDistance)
+{
+    IntersectionRecord hit = EmitterHit::At(0.0, 0.0, 0.0);
+    struct Case {
+        double point[3];
+        float direction[3];
+        float expected;
+    };
+    const float s = std::sqrt(0.5f);
+    for (const Case& c : {Case{{0, 0, 2}, {0, 0, -1}, 0.25f}, Case{{-1, 0, 1}, {s, 0, -s}, s / 2.0f},
+                          Case{{-2, 0, 0}, {1, 0, 0}, 0.002f / 4.0f}, Case{{0, 0, 0}, {0, 0, 1}, 1.0f / 1e-8f}}) {
+        EXPECT_NEAR(GeometryFactor(c.point, c.direction, hit) / c.expected, 1.0f, 1e-5f) << c.point[0];
+    }
+}
+
 }  // namespace
 }  // namespace mireo

@@ -245,5 +245,44 @@ TEST(PathSky, BackgroundBehindAVertexFollowsTheCameraRay)
     EXPECT_FALSE(escape.Context().EvaluateBackgroundBehind(1, escape.hits, escape.segments, out));
 }
 
+TEST(VertexServices, EscapedPathWeightAndTransmittances)
+{
+    Escape escape;
+    escape.world.Set().forceSkyLight = 1;
+    escape.world.Build();
+    for (const auto& [event, weighted] : {std::pair{0x02u, true}, std::pair{0x20u, false}, std::pair{0x80u, false}}) {
+        escape.Path(event, 0.5f);
+        const float f = escape.world.Set().SkyDensity(escape.Direction());
+        EXPECT_NEAR(escape.Context().EscapedPathWeight(escape.hits, escape.segments),
+                    weighted ? 1.0f / (f / 0.5f + 1.0f) : 1.0f, 1e-6f)
+            << event;
+    }
+
+    // The medium of the appearance around a vertex, and the global medium
+    // over 10000 units of an escaped ray.
+    ObjectRef around;
+    around.InitNew(new Appearance());
+    auto* medium = new RecordingMedium();
+    static_cast<Appearance&>(*around).renderMedium.InitNew(medium);
+    IntersectionRecord from, to;
+    from.surroundingAppearance = reinterpret_cast<uintptr_t>(around.Get()) | 1u;
+    to.position[0] = 3.0;
+    Spectrum out(1.0f, &escape.Context().bandTable);
+    ASSERT_TRUE(TransmittanceTo(from, to, nullptr, out));
+    EXPECT_EQ(out[0], 0.5f);
+    EXPECT_EQ(medium->to[0], 3.0);
+    IntersectionRecord nothing;
+    EXPECT_FALSE(TransmittanceTo(nothing, to, nullptr, out));
+
+    EXPECT_FALSE(EscapedRayTransmittance(&escape.world.Settings(), RaySegment(), nullptr, out));
+    escape.world.Settings().mediumAppearance = around;
+    RaySegment ray;
+    ray.origin[2] = 1.0;
+    ray.further[0] = 2.0;
+    ASSERT_TRUE(EscapedRayTransmittance(&escape.world.Settings(), ray, nullptr, out));
+    EXPECT_NEAR(medium->to[0], 10000.0, 1e-9);
+    EXPECT_EQ(medium->to[2], 1.0);
+}
+
 }  // namespace
 }  // namespace mireo
