@@ -61,7 +61,8 @@ int32_t Kernel::LocateBitmap(const String& name, int32_t index, int32_t mipChoic
     }
     const String expanded = ExpandPathMacros(name);
     String located = ResolveFilePath(expanded);
-    if (located.IsEmpty()) {
+    const bool exists = !located.IsEmpty();
+    if (!exists) {
         GetLogStream().WriteText("Warning: Can not locate bitmap (").WriteText(expanded.GetText()).WriteText(")\n");
         located = expanded;
     }
@@ -105,6 +106,10 @@ int32_t Kernel::LocateBitmap(const String& name, int32_t index, int32_t mipChoic
                 contents.grey->ComputeStatistics(mip);
             }
         }
+    }
+
+    if (exists && !contents.rgbe && !contents.floatRgb && !contents.colour && !contents.grey) {
+        GetLogStream().WriteText("Error: Can not read bitmap (").WriteText(located.GetText()).WriteText(")\n");
     }
 
     if (index >= 0 && uint32_t(index) < count) {

@@ -8,7 +8,6 @@
 #include "core/runtime/KernelServices.h"
 #include "core/object/DepthRangeFilter.h"
 #include "core/object/Film.h"
-#include "scene/ImageObject.h"
 #include "scene/PixelSink.h"
 #include "scene/RgbaSinks.h"
 #include "core/object/ToneMappingFilter.h"

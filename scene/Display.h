@@ -17,7 +17,6 @@
 namespace mireo {
 
 class Film;
-class ImageObject;
 class KernelServices;
 class PixelSink;
 struct FilmDifference;
@@ -102,8 +101,6 @@ public:
     // IsEightBit answer) when the film is not valid, the channel does not
     // exist or the exposure is not finite. Holds the film's lock.
     bool ProcessFilm(const Film& film, PixelSink& sink, uint32_t channelId, const float gains[3]) const;
-    // The same into an image made by an image handler.
-    bool ProcessFilm(const Film& film, ImageObject& image, uint32_t selection, const float weights[3]) const;
 
     // Film files (".img.mireo": the display block, then the film block).
     // LoadFilm reads the file's display settings into the display and its

@@ -11,7 +11,6 @@
 #include "core/runtime/MersenneTwister.h"
 #include "scene/BloomBuffer.h"
 #include "scene/Display.h"
-#include "scene/ImageObject.h"
 #include "scene/PixelSink.h"
 
 namespace mireo {
@@ -613,53 +612,6 @@ bool Display::ProcessFilm(const Film& film, PixelSink& sink, uint32_t channelId,
     sink.signedValues = 0;
     sink.alphaPass = 0;
     return true;
-}
-
-namespace {
-
-// Fills an image made by an image handler: 8-bit kinds with quantised
-// display values, the float kind with linear values.
-class ImageObjectSink : public PixelSink {
-public:
-    explicit ImageObjectSink(ImageObject& image) : image_(image) { alphaPass = image.alphaPass; }
-
-    void Begin(uint32_t rows, uint32_t columns) override
-    {
-        if (image_.resizeAllowed != 0) {
-            image_.Resize(rows, columns);
-        }
-    }
-    void ClearPixel(uint32_t row, uint32_t column) override
-    {
-        const float black[3] = {0.0f, 0.0f, 0.0f};
-        image_.WritePixel(row, column, black);
-    }
-    void SetPixel(uint32_t row, uint32_t column, float r, float g, float b) override
-    {
-        float rgb[3];
-        if (IsEightBit()) {
-            uint8_t bytes[3];
-            QuantizeRgb8(r, g, b, bytes);
-            for (int i = 0; i < 3; ++i) {
-                rgb[i] = float(bytes[i]) / 255.0f;
-            }
-        } else {
-            rgb[0] = LinearValue(r), rgb[1] = LinearValue(g), rgb[2] = LinearValue(b);
-        }
-        image_.WritePixel(row, column, rgb);
-    }
-    bool IsEightBit() const override { return image_.kind != ImageObject::KindFloatRgb; }
-
-private:
-    ImageObject& image_;
-};
-
-}  // namespace
-
-bool Display::ProcessFilm(const Film& film, ImageObject& image, uint32_t selection, const float weights[3]) const
-{
-    ImageObjectSink sink(image);
-    return ProcessFilm(film, sink, selection, weights);
 }
 
 }  // namespace mireo

@@ -7,7 +7,6 @@
 #include "DisplayTestFilms.h"
 #include "core/object/Film.h"
 #include "scene/Display.h"
-#include "scene/ImageObject.h"
 #include "scene/PixelSink.h"
 
 namespace mireo {
@@ -411,21 +410,6 @@ TEST(DisplayPipeline, BloomSpreadsBrightAreasOnly)
     RecordingSink interactive(false);
     ASSERT_TRUE(display.ProcessFilm(film, interactive, 0, kUnit));
     EXPECT_EQ(interactive.At(10, 12)->value[1], 0.0f);
-}
-
-TEST(DisplayPipeline, ImageObjectsReceiveQuantisedOrLinearValues)
-{
-    Film film;
-    MakeColourFilm(film, 1, 2, 0.25f / kExposure);
-    Display display;
-    Plain(display);
-    ImageObject eight(ImageObject::KindRgb8);
-    ASSERT_TRUE(display.ProcessFilm(film, eight, 0, kUnit));
-    ASSERT_EQ(eight.columns, 2u);
-    EXPECT_FLOAT_EQ(eight.PixelAt(0, 0)[0], 136.0f / 255.0f);
-    ImageObject linear(ImageObject::KindFloatRgb);
-    ASSERT_TRUE(display.ProcessFilm(film, linear, 0, kUnit));
-    EXPECT_NEAR(linear.PixelAt(0, 1)[1], 0.25f, 1e-3f);
 }
 
 }  // namespace
