@@ -36,7 +36,7 @@ bool PassesAcceptance(const Model& model, const IntersectionRecord& record)
     if (modifier == nullptr) {
         return true;
     }
-    return static_cast<const AcceptanceModifier&>(*modifier).Accepts(record);
+    return static_cast<const AcceptanceModifier&>(*modifier).AcceptHit(record);
 }
 
 // The collecting operations' filter (steps 1 to 3); false drops the candidate.

@@ -42,7 +42,7 @@ bool Accepts(const Model& model, const IntersectionRecord& record)
     if (modifier == nullptr || typeid(*modifier) == typeid(AcceptanceModifier)) {
         return true;
     }
-    return static_cast<const AcceptanceModifier&>(*modifier).Accepts(record);
+    return static_cast<const AcceptanceModifier&>(*modifier).AcceptHit(record);
 }
 
 // The hit record of entry j at the world hit frame H: the occurrence, the

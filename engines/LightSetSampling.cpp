@@ -273,7 +273,7 @@ uint32_t LightSet::SamplePathStart(LightQuery& query, IntersectionRecord& vertex
         }
         float q = k < emissionScales.Count() ? emissionScales[k] : 1.0f;
         if (const AcceptanceModifier* modifier = AcceptanceOf(appearance)) {
-            q *= modifier->GetValue(vertex);
+            q *= modifier->GetOpacity(static_cast<const IntersectionRecord&>(vertex));
         }
         if (!(q > 0.0f)) {
             return 0;

@@ -57,6 +57,7 @@
 #include "shading/ConstantTexture.h"
 #include "shading/GradientTexture.h"
 #include "shading/AlphaMaterial.h"
+#include "shading/ClipMapping.h"
 #include "shading/GlossyCoatingMaterial.h"
 #include "shading/GlossyMaterial.h"
 #include "shading/LayeredMaterial.h"
@@ -158,7 +159,8 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     // Media: "Standard Medium" 1687 (K).
     // Intersection modifiers: "Bump Mapping" 948, "Normal Mapping" 948, "Bevel Mapping" 433,
     // "Combined Intersection Modifier" 948.
-    // Acceptance modifiers: "Clip Mapping" 1092.
+    // Acceptance modifiers:
+    MIREO_BUILTIN_MODULE(ClipMapping, KindAcceptanceModifier, ClipMapping::kClassName, ClipMapping::kRevision, false),
     // Position modifiers:
     MIREO_BUILTIN_MODULE(InterpolatedMotion, KindPositionModifier, "Interpolated Motion", "$Revision: 1364 $", false),
     MIREO_BUILTIN_MODULE(ComplexMotion, KindPositionModifier, "Complex Motion", "$Revision: 1597 $", false),

@@ -82,7 +82,7 @@ void Appearance::PrepareForRender(float ambientScale, uint32_t request, bool kee
         if (BSDF* bsdf = m->GetBsdfSlot()) bsdf->ReleaseTexture(kAlphaMapped);
     }
     if (renderAcceptanceModifier && renderAcceptanceModifier->GetKind() == KindAcceptanceModifier) {
-        static_cast<AcceptanceModifier&>(*renderAcceptanceModifier).ApplyToMaterial(renderMaterial);
+        static_cast<AcceptanceModifier&>(*renderAcceptanceModifier).PrepareMaterial(&renderMaterial);
     }
     if (MediumObject* m = AsMedium(renderMedium)) {
         if (m->HasNoEffect() || m->IsEmpty()) renderMedium.Release();
@@ -104,7 +104,7 @@ void Appearance::PrepareForRender(float ambientScale, uint32_t request, bool kee
     MaterialObject* renderMat = AsMaterial(renderMaterial);
     const bool wholeSurface =
         !renderAcceptanceModifier || renderAcceptanceModifier->GetKind() != KindAcceptanceModifier ||
-        static_cast<const AcceptanceModifier&>(*renderAcceptanceModifier).IsUniform();
+        static_cast<const AcceptanceModifier&>(*renderAcceptanceModifier).AcceptsAllHits();
     if (renderMat != nullptr && wholeSurface && twoSided != 0) {
         const BSDF& bsdf = BsdfOf(*renderMat);
         const bool wanted =

@@ -35,7 +35,7 @@ bool IntersectionRecord::SetSurfacePoint(const double point[3], const Frame& fra
     if (!appearance.renderAcceptanceModifier) {
         return true;
     }
-    return static_cast<const AcceptanceModifier&>(*appearance.renderAcceptanceModifier).Accepts(*this);
+    return static_cast<const AcceptanceModifier&>(*appearance.renderAcceptanceModifier).AcceptHit(*this);
 }
 
 uint32_t CollectMediumFlags(uint32_t, const GatheredModelArray& list)

@@ -1,6 +1,8 @@
 #include "core/object/AcceptanceModifier.h"
 
+#include "core/object/IntersectionRecord.h"
 #include "core/object/KindBase.h"
+#include "core/object/ShadingPoint.h"
 
 namespace mireo {
 
@@ -16,39 +18,39 @@ void AcceptanceModifier::Duplicate(ObjectRef& out) const
     DuplicateUnlessEmpty(*this, out);
 }
 
-bool AcceptanceModifier::Query1() const
+bool AcceptanceModifier::AcceptsAllHits() const
 {
     return true;
 }
 
-bool AcceptanceModifier::Query2() const
+bool AcceptanceModifier::AcceptHit(const ShadingPoint&) const
 {
     return true;
 }
 
-float AcceptanceModifier::RealQuery3() const
+float AcceptanceModifier::GetOpacity(const ShadingPoint&) const
 {
     return 1.0f;
 }
 
-bool AcceptanceModifier::Query4() const
+bool AcceptanceModifier::PrepareMaterial(ObjectRef*)
 {
     return true;
 }
 
-bool AcceptanceModifier::Query5() const
+bool AcceptanceModifier::PrepareBSDF(BSDF&)
 {
     return true;
 }
 
-bool AcceptanceModifier::Query6() const
+uint32_t AcceptanceModifier::GetSubModifierCount() const
 {
-    return false;
+    return 0;
 }
 
-bool AcceptanceModifier::Query7() const
+ObjectRef* AcceptanceModifier::GetSubModifierSlot(uint32_t)
 {
-    return false;
+    return nullptr;
 }
 
 uint32_t AcceptanceModifier::GetTextureLinkCount() const
@@ -79,6 +81,38 @@ const ObjectRef* AcceptanceModifier::GetSelectedTextureLink(int32_t* usage) cons
 bool AcceptanceModifier::Query13() const
 {
     return false;
+}
+
+bool AcceptanceModifier::AcceptHit(const IntersectionRecord& hit) const
+{
+    if (AcceptsAllHits()) {
+        return true;
+    }
+    ShadingPoint point;
+    FillShadingPoint(point, hit);
+    return AcceptHit(point);
+}
+
+float AcceptanceModifier::GetOpacity(const IntersectionRecord& hit) const
+{
+    ShadingPoint point;
+    FillShadingPoint(point, hit);
+    return GetOpacity(point);
+}
+
+void FillShadingPoint(ShadingPoint& point, const IntersectionRecord& hit)
+{
+    point.parameters = hit.parameters;
+    for (int k = 0; k < 3; ++k) {
+        point.position[k] = hit.position[k];
+        point.normal[k] = hit.shadingNormal[k];
+        point.tangent[k] = hit.tangent[k];
+        point.bitangent[k] = hit.bitangent[k];
+    }
+    point.upAxis = hit.swappedYZ;
+    point.projections = hit.projections;
+    point.shape = hit.shape;
+    point.objectFrame = hit.worldFrame;
 }
 
 }  // namespace mireo

@@ -1,6 +1,8 @@
 #pragma once
-// Base of acceptance modifiers (kind 22). An object of the base alone is the
-// null acceptance modifier: it accepts every hit with full opacity.
+// Base of acceptance modifiers (kind 22). An acceptance modifier decides,
+// hit by hit, whether a ray that reaches a model really hits it. An object
+// of the base alone is the null acceptance modifier: it accepts every hit
+// with full opacity, and callers skip it.
 
 #include <cstdint>
 
@@ -8,7 +10,9 @@
 
 namespace mireo {
 
+class BSDF;
 struct IntersectionRecord;
+struct ShadingPoint;
 
 class AcceptanceModifier : public Object {
 public:
@@ -22,16 +26,18 @@ public:
     ObjectKind GetKind() const override;
     void Duplicate(ObjectRef& out) const override;
 
-    // True when every point is accepted alike; the base accepts all.
-    virtual bool IsUniform() const { return true; }
-    // Queries whose meaning the modifier modules give; their base answers.
-    virtual bool Query1() const;
-    virtual bool Query2() const;
-    virtual float RealQuery3() const;
-    virtual bool Query4() const;
-    virtual bool Query5() const;
-    virtual bool Query6() const;
-    virtual bool Query7() const;
+    // True when no hit is ever rejected; such models skip the hit test.
+    virtual bool AcceptsAllHits() const;
+    // Whether a candidate hit counts; false lets the ray pass through.
+    virtual bool AcceptHit(const ShadingPoint& point) const;
+    // The factor on the weight of a hit.
+    virtual float GetOpacity(const ShadingPoint& point) const;
+    // Lets the modifier change an appearance's render material (it may
+    // replace or create it); false when the slot holds a non-material.
+    virtual bool PrepareMaterial(ObjectRef* renderMaterial);
+    virtual bool PrepareBSDF(BSDF& bsdf);
+    virtual uint32_t GetSubModifierCount() const;
+    virtual ObjectRef* GetSubModifierSlot(uint32_t index);
     // Texture links; the const form forwards to the other.
     virtual uint32_t GetTextureLinkCount() const;
     virtual const ObjectRef* GetTextureLinkConst(uint32_t index) const;
@@ -39,28 +45,15 @@ public:
     virtual uint32_t MapIndex(uint32_t index) const;
     // The first link, or the shared empty reference; never null.
     virtual const ObjectRef* GetSelectedTextureLink(int32_t* usage) const;
-    // Whether a hit (its record from the surface parameters on) is kept;
-    // the base keeps every hit.
-    virtual bool Accepts(const IntersectionRecord& hit) const
-    {
-        (void)hit;
-        return true;
-    }
-    // The factor on the emission of an emitting surface at a point; the
-    // base leaves it whole.
-    virtual float GetValue(const IntersectionRecord& hit) const
-    {
-        (void)hit;
-        return 1.0f;
-    }
     virtual bool Query13() const;
-    // Lets the modifier change an appearance's render material (it may
-    // replace or create it); the base changes nothing.
-    virtual bool ApplyToMaterial(ObjectRef& renderMaterial)
-    {
-        (void)renderMaterial;
-        return true;
-    }
+
+    // The hit test and the opacity on a traversal's hit record.
+    bool AcceptHit(const IntersectionRecord& hit) const;
+    float GetOpacity(const IntersectionRecord& hit) const;
 };
+
+// The shading point of a hit record: surface parameters, position, shading
+// frame, projections, shape and the model's frame.
+void FillShadingPoint(ShadingPoint& point, const IntersectionRecord& hit);
 
 }  // namespace mireo

@@ -41,7 +41,7 @@ uint32_t Model::UpdateRenderFlags(uint32_t engineFlags)
         SetBit(flags, kPassThrough, (b & engineFlags & 0x80u) != 0);
     }
     const auto* acceptance = dynamic_cast<const AcceptanceModifier*>(a.renderAcceptanceModifier.Get());
-    const bool uniform = acceptance == nullptr || acceptance->IsUniform();
+    const bool uniform = acceptance == nullptr || acceptance->AcceptsAllHits();
     SetBit(flags, kUniformAcceptance, uniform);
     SetBit(flags, kSingleSided, a.twoSided == 0);
     SetBit(flags, kOpaque, (b & 0x80u) == 0);

@@ -95,6 +95,24 @@ TEST_F(BuiltinModuleClassesTest, MaterialsAreMadeByName)
     EXPECT_EQ(registry.GetClassOption(registry.FindClass("Basic Material", KindMaterial)), 0u);
 }
 
+TEST_F(BuiltinModuleClassesTest, ClipMappingIsMadeUnderItsOldNameToo)
+{
+    // Old scenes name the acceptance modifier "Alpha Mapping", some under the
+    // intersection-modifier kind.
+    struct Case {
+        const char* name;
+        uint32_t kind;
+    };
+    for (const Case& c : {Case{"Clip Mapping", KindAcceptanceModifier}, Case{"Alpha Mapping", KindAcceptanceModifier},
+                          Case{"Alpha Mapping", KindIntersectionModifier}}) {
+        ObjectRef made;
+        made.InitNew(registry.CreateObjectByName(String(c.name), c.kind));
+        ASSERT_TRUE(made) << c.name << " " << c.kind;
+        EXPECT_EQ(std::string(made->GetClassName().GetText()), "Clip Mapping");
+        EXPECT_EQ(made->GetKind(), KindAcceptanceModifier);
+    }
+}
+
 TEST_F(BuiltinModuleClassesTest, CoreClassesAboveTheKernelAreMade)
 {
     for (int32_t index = ModuleRegistry::kFirstCoreIndex; index >= ModuleRegistry::kLastCoreIndex; --index) {

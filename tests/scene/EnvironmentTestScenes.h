@@ -6,6 +6,7 @@
 
 #include "core/object/IntersectionRecord.h"
 #include "core/object/AcceptanceModifier.h"
+#include "core/object/ShadingPoint.h"
 #include "core/object/Emittance.h"
 #include "core/object/Emitter.h"
 #include "core/object/Model.h"
@@ -124,7 +125,9 @@ public:
 // A clip map that cuts every hit away.
 class ClipEverything : public AcceptanceModifier {
 public:
-    bool Accepts(const IntersectionRecord&) const override { return false; }
+    using AcceptanceModifier::AcceptHit;
+    bool AcceptsAllHits() const override { return false; }
+    bool AcceptHit(const ShadingPoint&) const override { return false; }
 };
 
 inline void ClipAway(const ObjectRef& model)

@@ -2,6 +2,7 @@
 
 #include "scene/Environment.h"
 #include "core/object/AcceptanceModifier.h"
+#include "core/object/ShadingPoint.h"
 #include "core/object/MediumObject.h"
 #include "core/object/ShapeModifier.h"
 #include "scene/HitRecords.h"
@@ -44,7 +45,9 @@ TEST(IntersectionArray, ResizeKeepsTheFirstRecordsAndMakesDefaultOnes)
 
 class RejectAll : public AcceptanceModifier {
 public:
-    bool Accepts(const IntersectionRecord&) const override { return false; }
+    using AcceptanceModifier::AcceptHit;
+    bool AcceptsAllHits() const override { return false; }
+    bool AcceptHit(const ShadingPoint&) const override { return false; }
 };
 
 class Lifted : public ShapeModifier {

@@ -26,7 +26,7 @@ public:
 
 class ClipModifier : public AcceptanceModifier {
 public:
-    bool IsUniform() const override { return false; }
+    bool AcceptsAllHits() const override { return false; }
 };
 
 class TestMedium : public MediumObject {};

@@ -19,6 +19,7 @@
 #include "core/object/Emitter.h"
 #include "core/object/SharedEmptyReference.h"
 #include "core/object/BSDF.h"
+#include "core/object/ShadingPoint.h"
 #include "core/object/Shape.h"
 #include "tests/CaseText.h"
 
@@ -271,9 +272,15 @@ TEST(NullObjectTest, ValueModifierPassesValuesThrough)
 TEST(NullObjectTest, ModifierQueriesAnswerTheirDefaults)
 {
     AcceptanceModifier acceptance;
-    EXPECT_TRUE(acceptance.Query1() && acceptance.Query2() && acceptance.Query4() && acceptance.Query5());
-    EXPECT_EQ(acceptance.RealQuery3(), 1.0f);
-    EXPECT_FALSE(acceptance.Query6() || acceptance.Query7() || acceptance.Query13());
+    const ShadingPoint point;
+    ObjectRef material;
+    EXPECT_TRUE(acceptance.AcceptsAllHits() && acceptance.AcceptHit(point) &&
+                acceptance.PrepareMaterial(&material) && acceptance.PrepareBSDF(SharedDefaultBsdf()));
+    EXPECT_FALSE(material);
+    EXPECT_EQ(acceptance.GetOpacity(point), 1.0f);
+    EXPECT_EQ(acceptance.GetSubModifierCount(), 0u);
+    EXPECT_EQ(acceptance.GetSubModifierSlot(0), nullptr);
+    EXPECT_FALSE(acceptance.Query13());
     IntersectionModifier intersection;
     EXPECT_TRUE(intersection.Query1());
     EXPECT_FALSE(intersection.Query2() || intersection.Query3() || intersection.Query9());
