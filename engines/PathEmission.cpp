@@ -229,7 +229,7 @@ bool TracingContext::EvaluateEmissionHit(uint32_t i, IntersectionArray& eyeHits,
         const ObjectRef& modifier =
             source.renderAcceptanceModifier ? source.renderAcceptanceModifier : source.acceptanceModifier;
         if (modifier) {
-            scale *= static_cast<const AcceptanceModifier&>(*modifier).GetValue(hit);
+            scale *= static_cast<const AcceptanceModifier&>(*modifier).GetOpacity(hit);
         }
     }
     if ((events & kDispersive) != 0) {

@@ -57,6 +57,7 @@
 #include "shading/ConstantTexture.h"
 #include "shading/GradientTexture.h"
 #include "shading/AlphaMaterial.h"
+#include "shading/BumpMapping.h"
 #include "shading/ClipMapping.h"
 #include "shading/GlossyCoatingMaterial.h"
 #include "shading/GlossyMaterial.h"
@@ -157,8 +158,9 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     MIREO_BUILTIN_MODULE(IesLight, KindEmittance, IesLight::kClassName, IesLight::kRevision, false),
     // "Sky Portal Light" 132 (K).
     // Media: "Standard Medium" 1687 (K).
-    // Intersection modifiers: "Bump Mapping" 948, "Normal Mapping" 948, "Bevel Mapping" 433,
-    // "Combined Intersection Modifier" 948.
+    // Intersection modifiers ("Normal Mapping" 948, "Bevel Mapping" 433, "Combined Intersection
+    // Modifier" 948 to come):
+    MIREO_BUILTIN_MODULE(BumpMapping, KindIntersectionModifier, BumpMapping::kClassName, BumpMapping::kRevision, false),
     // Acceptance modifiers:
     MIREO_BUILTIN_MODULE(ClipMapping, KindAcceptanceModifier, ClipMapping::kClassName, ClipMapping::kRevision, false),
     // Position modifiers:

@@ -16,19 +16,19 @@ void IntersectionModifier::Duplicate(ObjectRef& out) const
     DuplicateUnlessEmpty(*this, out);
 }
 
-bool IntersectionModifier::Query1() const
+bool IntersectionModifier::ModifyIntersection(ShadingPoint&) const
 {
     return true;
 }
 
-bool IntersectionModifier::Query2() const
+uint32_t IntersectionModifier::GetSubModifierCount() const
 {
-    return false;
+    return 0;
 }
 
-bool IntersectionModifier::Query3() const
+ObjectRef* IntersectionModifier::GetSubModifierSlot(uint32_t)
 {
-    return false;
+    return nullptr;
 }
 
 uint32_t IntersectionModifier::GetTextureLinkCount() const

@@ -8,6 +8,8 @@
 
 namespace mireo {
 
+struct ShadingPoint;
+
 class IntersectionModifier : public Object {
 public:
     // Usage code of the selected texture link.
@@ -20,10 +22,15 @@ public:
     ObjectKind GetKind() const override;
     void Duplicate(ObjectRef& out) const override;
 
-    // Queries whose meaning the modifier modules give; their base answers.
-    virtual bool Query1() const;
-    virtual bool Query2() const;
-    virtual bool Query3() const;
+    // Bit of ShadingPoint::cacheFlags: a modifier has perturbed the shading
+    // normal.
+    static constexpr uint8_t kNormalPerturbed = 2;
+
+    // Changes the shading of one hit (its frame); the base changes nothing.
+    // Runs on every render thread at once: it writes only to the point.
+    virtual bool ModifyIntersection(ShadingPoint& point) const;
+    virtual uint32_t GetSubModifierCount() const;
+    virtual ObjectRef* GetSubModifierSlot(uint32_t index);
     // Texture links; the const form forwards to the other.
     virtual uint32_t GetTextureLinkCount() const;
     virtual const ObjectRef* GetTextureLinkConst(uint32_t index) const;

@@ -12,11 +12,14 @@
 #include "core/object/IntersectionRecord.h"
 #include "core/object/Matrix.h"
 #include "core/object/MaterialObject.h"
+#include "core/object/ObjectStack.h"
 #include "core/object/ShadingPoint.h"
 #include "core/object/SharedNullObjects.h"
 #include "core/object/TextureEvaluator.h"
 #include "core/object/TextureObject.h"
 #include "core/object/Variant.h"
+#include "core/runtime/ClassDescriptor.h"
+#include "core/runtime/ModuleRegistry.h"
 #include "shading/AlphaMaterial.h"
 #include "shading/ConstantTexture.h"
 #include "shading/MatteMaterial.h"
@@ -349,6 +352,50 @@ TEST(ClipMappingTest, TextureLinkTakesOnlyTextures)
     EXPECT_EQ(clip.GetSelectedTextureLink(&usage), &clip.texture);
     EXPECT_EQ(usage, 13);
     EXPECT_EQ(clip.SetChildByName(String("./Texture/"), ObjectRef(), KindTexture), &clip.texture);
+    EXPECT_FALSE(clip.texture);
+}
+
+class LinkerRoot : public Object {
+public:
+    explicit LinkerRoot(ModuleRegistry& registry) : registry_(registry) {}
+    bool GetParameter(const String& name, Variant& value, ObjectStack*) override
+    {
+        if (!name.EqualsExact("Linker")) return false;
+        value = Variant::FromDataPointer(&registry_, false);
+        return true;
+    }
+
+private:
+    ModuleRegistry& registry_;
+};
+
+std::vector<std::string> Texts(const StringArray& list)
+{
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < list.Count(); ++i) out.push_back(Text(list[i]));
+    return out;
+}
+
+TEST(ClipMappingTest, LinkCommandsSetAndResetTheTexture)
+{
+    ModuleRegistry registry{true};
+    registry.AddClass(ClassDescriptor::Make([](void*) -> Object* { return new ConstantTexture(1.0f, 1.0f, 1.0f); },
+                                            [] { return ConstantTexture::kClassName; },
+                                            [] { return "$Revision: 116 $"; },
+                                            [] { return uint32_t(KindTexture); }, nullptr, false));
+    LinkerRoot root(registry);
+    ObjectStack stack(&root);
+    ClipMapping clip;
+    const std::string set = std::string("./Texture/Set ") + ConstantTexture::kClassName;
+    EXPECT_EQ(Texts(clip.GetMessageNames(&stack)), (std::vector<std::string>{set}));
+    EXPECT_TRUE(clip.Message(String(set.c_str()), &stack));
+    ASSERT_TRUE(clip.texture);
+    EXPECT_EQ(Text(clip.texture->GetClassName()), ConstantTexture::kClassName);
+    EXPECT_EQ(Texts(clip.GetMessageNames(&stack)), (std::vector<std::string>{"./Texture/Reset"}));
+    EXPECT_FALSE(clip.Message(String("./Other/Reset"), &stack));
+    EXPECT_FALSE(clip.Message(String("./Texture/Set No Such Texture"), &stack));
+    EXPECT_TRUE(clip.texture);
+    EXPECT_TRUE(clip.Message(String("./Texture/Reset"), &stack));
     EXPECT_FALSE(clip.texture);
 }
 

@@ -282,8 +282,13 @@ TEST(NullObjectTest, ModifierQueriesAnswerTheirDefaults)
     EXPECT_EQ(acceptance.GetSubModifierSlot(0), nullptr);
     EXPECT_FALSE(acceptance.Query13());
     IntersectionModifier intersection;
-    EXPECT_TRUE(intersection.Query1());
-    EXPECT_FALSE(intersection.Query2() || intersection.Query3() || intersection.Query9());
+    ShadingPoint unchanged;
+    EXPECT_TRUE(intersection.ModifyIntersection(unchanged));
+    EXPECT_EQ(unchanged.normal[2], 1.0f);
+    EXPECT_EQ(unchanged.cacheFlags, 0);
+    EXPECT_EQ(intersection.GetSubModifierCount(), 0u);
+    EXPECT_EQ(intersection.GetSubModifierSlot(0), nullptr);
+    EXPECT_FALSE(intersection.Query9());
     ShapeModifier shape;
     EXPECT_TRUE(shape.Query11() && shape.Query13() && shape.Query15() && shape.Query18());
     EXPECT_FALSE(shape.Query1() || shape.Query2() || shape.Query7() || shape.Query9() || shape.Query10() ||
