@@ -91,7 +91,7 @@ float EmitterHitScale(const LightSet& set, const IntersectionRecord& hit)
         const ObjectRef& modifier =
             source.renderAcceptanceModifier ? source.renderAcceptanceModifier : source.acceptanceModifier;
         if (modifier) {
-            scale *= static_cast<const AcceptanceModifier&>(*modifier).GetValue(hit);
+            scale *= static_cast<const AcceptanceModifier&>(*modifier).GetOpacity(hit);
         }
     }
     return scale;
