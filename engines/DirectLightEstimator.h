@@ -13,6 +13,8 @@
 #include "core/foundation/Spectrum.h"
 #include "core/object/IntersectionRecord.h"
 #include "core/object/Object.h"
+#include "core/object/PlainRefCounted.h"
+#include "core/object/Ref.h"
 #include "engines/DirectLightQuery.h"
 
 namespace mireo {
@@ -23,6 +25,13 @@ public:
 
     ObjectKind GetKind() const override { return KindDirectLightEstimator; }
     bool IsEnabled() const override { return enabled != 0; }
+    // The render job (a RenderJob) the estimator reports to; the base
+    // stores nothing.
+    virtual bool SetControl(const Ref<PlainRefCounted>& job)
+    {
+        (void)job;
+        return false;
+    }
 
     // Non-zero once initialised for a render; the base never is.
     virtual int32_t IsInitialized() const { return 0; }

@@ -1,9 +1,11 @@
 #pragma once
 // A table of Halton bases shared by the tracing contexts of one engine
-// family: record k holds the k-th prime from 2. The first context that
-// finds the table empty fills it; the others reuse it unchanged.
+// family: record k holds the k-th prime from 2, its reciprocal and Faure's
+// digit permutation for that base. The first context that finds the table
+// empty fills it; the others reuse it unchanged.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/foundation/Array.h"
 #include "core/foundation/Mutex.h"
@@ -41,7 +43,12 @@ public:
                     records[k].base = candidate;
                     records[k].reciprocal = 1.0f / float(candidate);
                 }
-                records.SetCount(count);
+                filled = FillPermutations(count);
+                if (filled) {
+                    records.SetCount(count);
+                } else {
+                    records.Destroy();
+                }
             }
         }
         fillLock.Unlock();
@@ -51,7 +58,56 @@ public:
     Array<HaltonBase> records;
     Mutex fillLock;
 
+    // Faure's permutation of the digits of base b: sigma_2 = (0, 1); an even
+    // base doubles the half base's digits and repeats them plus one; an odd
+    // base keeps the middle digit and maps the others of the base below.
+    static std::vector<uint32_t> FaurePermutation(uint32_t base)
+    {
+        std::vector<std::vector<uint32_t>> sigma(base + 1);
+        sigma[2] = {0, 1};
+        for (uint32_t b = 3; b <= base; ++b) {
+            std::vector<uint32_t>& s = sigma[b];
+            s.resize(b);
+            if (b % 2 == 0) {
+                const uint32_t h = b / 2;
+                for (uint32_t i = 0; i < h; ++i) {
+                    s[i] = 2 * sigma[h][i];
+                }
+                for (uint32_t i = h; i < b; ++i) {
+                    s[i] = s[i - h] + 1;
+                }
+            } else {
+                const uint32_t c = (b - 1) / 2;
+                for (uint32_t i = 0; i < b; ++i) {
+                    if (i == c) {
+                        s[i] = c;
+                        continue;
+                    }
+                    const uint32_t v = sigma[b - 1][i < c ? i : i - 1];
+                    s[i] = v < c ? v : v + 1;
+                }
+            }
+        }
+        return base >= 2 ? sigma[base] : std::vector<uint32_t>();
+    }
+
 private:
+    bool FillPermutations(uint32_t count)
+    {
+        for (uint32_t k = 0; k < count; ++k) {
+            const std::vector<uint32_t> digits = FaurePermutation(records[k].base);
+            UIntArray& permutation = records[k].permutation;
+            if (!permutation.Reserve(uint32_t(digits.size()))) {
+                return false;
+            }
+            permutation.SetCount(uint32_t(digits.size()));
+            for (uint32_t i = 0; i < digits.size(); ++i) {
+                permutation[i] = digits[i];
+            }
+        }
+        return true;
+    }
+
     // Trial division up to the square root.
     static bool IsPrime(uint32_t n)
     {

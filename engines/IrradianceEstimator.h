@@ -13,6 +13,8 @@
 #include "core/object/IntersectionRecord.h"
 #include "core/object/MeshLists.h"
 #include "core/object/Object.h"
+#include "core/object/PlainRefCounted.h"
+#include "core/object/Ref.h"
 #include "core/object/StaticDefault.h"
 #include "engines/DirectLightQuery.h"
 
@@ -28,6 +30,13 @@ public:
 
     ObjectKind GetKind() const override { return KindIrradianceEstimator; }
     bool IsEnabled() const override { return enabled != 0; }
+    // The render job (a RenderJob) the estimator reports to; the base
+    // stores nothing.
+    virtual bool SetControl(const Ref<PlainRefCounted>& job)
+    {
+        (void)job;
+        return false;
+    }
 
     virtual int32_t IsInitialized() const { return 0; }
     virtual bool SetRenderJob(const ObjectRef& job)

@@ -17,6 +17,7 @@
 
 #include "accel/BvhEnvironment.h"
 #include "accel/RawEnvironment.h"
+#include "engines/UnbiasedEngineMR1.h"
 #include "kernel/BuiltinModuleTable.h"
 #include "kernel/Kernel.h"
 #include "core/runtime/ModuleRegistry.h"
@@ -185,7 +186,9 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     // Direct light estimators (K, O): "Perceptual Direct Estimator" 1347, "Adaptive Direct Estimator" 1363.
     // Irradiance estimators (K, O): "Photon Mapping" 1672, "Diffuse Interreflection" 1043.
     // Ray tracers (K, O): "Adaptive Engine (BSD)" 1720, "Unbiased Engine (MR2)" 1720,
-    // "Unbiased Engine (MR1)" 1720, "Progressive Engine (PPT)" 1720, "Corvex Engine" 1736,
+    MIREO_BUILTIN_MODULE(UnbiasedEngineMR1, KindRayTracer, UnbiasedEngineMR1::kClassName,
+                         UnbiasedEngineMR1::kRevision, true),
+    // "Progressive Engine (PPT)" 1720, "Corvex Engine" 1736,
     // "Distributed Ray Tracer" 1733, "Unbiased Engine (BPT)" 1476.
     // Template hosts (kind plus ModuleRegistry::kTemplateHostFlag):
     MIREO_BUILTIN_MODULE(TemplateTexture, KindTexture | ModuleRegistry::kTemplateHostFlag, TemplateTexture::kClassName,

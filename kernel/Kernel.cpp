@@ -10,8 +10,8 @@
 #include "scene/EnvironmentServices.h"
 #include "kernel/KernelStartup.h"
 #include "scene/Scene.h"
-#include "session/EngineContext.h"
-#include "session/RenderJob.h"
+#include "engines/EngineContext.h"
+#include "engines/RenderJob.h"
 #include "shading/MaterialLibrarian.h"
 
 namespace mireo {
@@ -204,6 +204,17 @@ const ObjectRefArray& Kernel::GetModuleList(KernelModuleList list) const
     case ListModellers: return modellers;
     case ListScenes: return scenes;
     default: return libraries;
+    }
+}
+
+ObjectRefArray* Kernel::GetModuleListOfKind(ObjectKind kind)
+{
+    switch (kind) {
+    case KindRayTracer: return &rayTracers;
+    case KindIrradianceEstimator: return &irradianceEstimators;
+    case KindDirectLightEstimator: return &directLightEstimators;
+    case KindEnvironment: return &environments;
+    default: return nullptr;
     }
 }
 

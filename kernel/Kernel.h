@@ -181,6 +181,7 @@ public:
     // two format tests.
     bool WriteRgbImage(const String& path, const RgbPixelBuffer& image) override;
     bool WriteRgbaImage(const String& path, const PixelImage<Rgba8Pixel>& image) override;
+    ObjectRefArray* GetModuleListOfKind(ObjectKind kind) override;
     bool ReadImage(const String& path, RgbPixelBuffer& image);
     bool ReadRgbImage(const String& path, RgbPixelBuffer& image);
     bool ReadRgbaImage(const String& path, PixelImage<Rgba8Pixel>& image);

@@ -28,7 +28,7 @@ bool IsDistributed(const Object& engine)
 
 uint32_t RenderModeOf(Object& engine)
 {
-    return engine.GetKind() == KindRayTracer ? static_cast<RayTracer&>(engine).GetRenderMode() : 0;
+    return engine.GetKind() == KindRayTracer ? static_cast<RayTracer&>(engine).GetThreadingMode() : 0;
 }
 
 // The worker count a Distributed Ray Tracer reports; 1 when it reports none.

@@ -3,7 +3,7 @@
 
 #include "core/foundation/Array.h"
 #include "core/foundation/Mutex.h"
-#include "session/RenderJob.h"
+#include "engines/RenderJob.h"
 
 namespace mireo {
 

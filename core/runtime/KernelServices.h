@@ -5,6 +5,7 @@
 // (or finds it on an object with dynamic_cast) and never the kernel itself.
 
 #include "core/foundation/String.h"
+#include "core/object/ObjectKind.h"
 #include "core/object/ObjectRef.h"
 #include "core/object/PixelImage.h"
 
@@ -30,6 +31,13 @@ public:
     // names; false when there is none or it fails.
     virtual bool WriteRgbImage(const String& path, const RgbPixelBuffer& image) = 0;
     virtual bool WriteRgbaImage(const String& path, const PixelImage<Rgba8Pixel>& image) = 0;
+    // The kernel's module list of engines, irradiance or direct-light
+    // estimators or environments (by their kind); null for other kinds.
+    virtual ObjectRefArray* GetModuleListOfKind(ObjectKind kind)
+    {
+        (void)kind;
+        return nullptr;
+    }
 
 protected:
     ~KernelServices() = default;

@@ -10,8 +10,14 @@
 #include "scene/Scene.h"
 #include "scene/StandardCamera.h"
 #include "scene/Display.h"
-#include "session/EngineContext.h"
+#include "engines/EngineContext.h"
 #include "core/object/Film.h"
+#include "core/object/RayTracer.h"
+#include "engines/DirectLightEstimator.h"
+#include "engines/IrradianceEstimator.h"
+#include "scene/Environment.h"
+
+#include <vector>
 
 namespace mireo {
 namespace {
@@ -269,6 +275,155 @@ TEST(PartStatusMapTest, StatesAreRecordedOnlyWhileEnabled)
     EXPECT_EQ(map.GetState(1, 2), 0);
     EXPECT_EQ(map.stateCounts[2].load(), 0u);
     EXPECT_EQ(map.film, nullptr);
+}
+
+}  // namespace
+}  // namespace mireo
+
+namespace mireo {
+namespace {
+
+// Modules of the four kinds the job walk reaches, recording what they got.
+struct WalkRecord {
+    PlainRefCounted* control = nullptr;
+    uint32_t controlCalls = 0;
+    uint32_t releaseCalls = 0;
+};
+
+class WalkEngine : public RayTracer {
+public:
+    WalkRecord record;
+    bool SetControl(const Ref<PlainRefCounted>& job) override
+    {
+        held = job;
+        record.control = job.Get();
+        ++record.controlCalls;
+        return true;
+    }
+    void ReleaseReferences() override
+    {
+        ++record.releaseCalls;
+        RayTracer::ReleaseReferences();
+    }
+    Ref<PlainRefCounted> held;
+};
+
+class WalkIrradiance : public IrradianceEstimator {
+public:
+    WalkRecord record;
+    bool SetControl(const Ref<PlainRefCounted>& job) override
+    {
+        held = job;
+        record.control = job.Get();
+        ++record.controlCalls;
+        return true;
+    }
+    void ReleaseReferences() override { ++record.releaseCalls; }
+    Ref<PlainRefCounted> held;
+};
+
+class WalkDirect : public DirectLightEstimator {
+public:
+    WalkRecord record;
+    bool SetControl(const Ref<PlainRefCounted>& job) override
+    {
+        held = job;
+        record.control = job.Get();
+        ++record.controlCalls;
+        return true;
+    }
+    void ReleaseReferences() override { ++record.releaseCalls; }
+    Ref<PlainRefCounted> held;
+};
+
+class WalkEnvironment : public Environment {
+public:
+    WalkRecord record;
+    bool SetControl(const Ref<PlainRefCounted>& job) override
+    {
+        held = job;
+        record.control = job.Get();
+        ++record.controlCalls;
+        return true;
+    }
+    void ReleaseReferences() override { ++record.releaseCalls; }
+    Ref<PlainRefCounted> held;
+};
+
+class JobWalkTest : public EngineContextJobTest {
+protected:
+    void SetUp() override
+    {
+        EngineContextJobTest::SetUp();
+        engine_ = Add<WalkEngine>(ListRayTracers);
+        kernel_->GetModuleList(ListRayTracers).Append(ObjectRef());  // an empty entry
+        irradiance_ = Add<WalkIrradiance>(ListIrradianceEstimators);
+        direct_ = Add<WalkDirect>(ListDirectLightEstimators);
+        environment_ = Add<WalkEnvironment>(ListEnvironments);
+        job_.ResetNew(new RenderJob());
+        job_->kernel.Assign(kernel_);
+    }
+
+    template <class T>
+    T* Add(KernelModuleList list)
+    {
+        ObjectRef module;
+        module.InitNew(new T());
+        kernel_->GetModuleList(list).Append(module);
+        return static_cast<T*>(module.Get());
+    }
+
+    std::vector<const WalkRecord*> Records() const
+    {
+        return {&engine_->record, &irradiance_->record, &direct_->record, &environment_->record};
+    }
+
+    WalkEngine* engine_ = nullptr;
+    WalkIrradiance* irradiance_ = nullptr;
+    WalkDirect* direct_ = nullptr;
+    WalkEnvironment* environment_ = nullptr;
+    Ref<RenderJob> job_;
+};
+
+TEST_F(JobWalkTest, AttachReachesEveryModuleAndDetachLeavesNoReference)
+{
+    const uint32_t before = job_->GetCountWord();
+    AttachJobToModules(job_, job_);
+    for (const WalkRecord* record : Records()) {
+        EXPECT_EQ(record->control, job_.Get());
+        EXPECT_EQ(record->controlCalls, 1u);
+    }
+    // The empty engine entry got a base engine, which stores nothing.
+    const ObjectRef& filled = kernel_->GetModuleList(ListRayTracers)[1];
+    ASSERT_TRUE(filled);
+    EXPECT_EQ(filled->GetKind(), KindRayTracer);
+    EXPECT_GT(job_->GetCountWord(), before);
+
+    EngineContext context;
+    context.job = job_;
+    context.DetachJob(false);
+    EXPECT_FALSE(context.job);
+    for (const WalkRecord* record : Records()) {
+        EXPECT_EQ(record->control, nullptr);
+        EXPECT_EQ(record->controlCalls, 2u);
+    }
+    // Only this test's reference is left.
+    EXPECT_EQ(job_->GetCountWord(), before);
+}
+
+TEST_F(JobWalkTest, ReleaseWalksTheSameListsAndAnEmptySlotGetsAJob)
+{
+    ReleaseModuleReferences(job_);
+    for (const WalkRecord* record : Records()) {
+        EXPECT_EQ(record->releaseCalls, 1u);
+        EXPECT_EQ(record->controlCalls, 0u);
+    }
+    // A job is made in an empty slot; without a kernel nothing is walked.
+    Ref<RenderJob> empty;
+    AttachJobToModules(empty, job_);
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->kernel);
+    EXPECT_EQ(engine_->record.controlCalls, 0u);
 }
 
 }  // namespace

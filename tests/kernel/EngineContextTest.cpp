@@ -8,7 +8,7 @@
 #include "core/object/IntersectionRecord.h"
 #include "scene/Scene.h"
 #include "scene/StandardCamera.h"
-#include "session/EngineContext.h"
+#include "engines/EngineContext.h"
 #include "core/object/RaySegment.h"
 #include "tests/CaseText.h"
 

@@ -8,7 +8,7 @@
 #include "kernel/Kernel.h"
 #include "scene/EnvironmentServices.h"
 #include "scene/Scene.h"
-#include "session/RenderJob.h"
+#include "engines/RenderJob.h"
 #include "tests/scene/EnvironmentTestScenes.h"
 
 namespace mireo {

@@ -46,7 +46,7 @@ public:
     }
     void Clone(ObjectRef& out) const override { out.ResetNew(new Recording(*this)); }
 
-    uint32_t GetRenderMode() { return renderMode_; }
+    uint32_t GetThreadingMode() { return renderMode_; }
 
     bool Has(const char* name) const { return values.count(name) != 0; }
     int32_t Integer(const char* name) const { return values.at(name).IntegerValue(); }
@@ -70,7 +70,7 @@ public:
         : Recording(className, renderMode), environment_(environment)
     {
     }
-    uint32_t GetRenderMode() override { return Recording::GetRenderMode(); }
+    uint32_t GetThreadingMode() override { return Recording::GetThreadingMode(); }
     String GetRequiredEnvironment() override { return String(environment_); }
     bool Render(Film& film) override
     {
@@ -100,7 +100,7 @@ public:
 class TestDistributed : public Recording<RayTracer> {
 public:
     explicit TestDistributed(const char* className = "Distributed Ray Tracer") : Recording(className, 0) {}
-    uint32_t GetRenderMode() override { return 0; }
+    uint32_t GetThreadingMode() override { return 0; }
     void Clone(ObjectRef& out) const override { out.ResetNew(new TestDistributed(*this)); }
     bool SetParameter(const String& name, const Variant& value, ObjectStack* stack) override
     {
@@ -122,7 +122,7 @@ public:
         const Kernel& kernel = *static_cast<const Kernel*>(address);
         workers = 0;
         for (const ObjectRef& slot : kernel.GetModuleList(ListRayTracers)) {
-            if (workers < count && slot && static_cast<RayTracer&>(*slot).GetRenderMode() != 0) {
+            if (workers < count && slot && static_cast<RayTracer&>(*slot).GetThreadingMode() != 0) {
                 ++workers;
             }
         }

@@ -33,7 +33,7 @@
 #include "scene/Display.h"
 #include "core/object/Filter.h"
 #include "session/ImageHandler.h"
-#include "session/RenderJob.h"
+#include "engines/RenderJob.h"
 #include "core/object/BSDF.h"
 #include "core/object/BitmapEntry.h"
 #include "core/object/Shape.h"

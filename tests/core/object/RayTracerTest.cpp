@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "core/object/Film.h"
 
@@ -142,6 +144,93 @@ TEST(RayTracerTest, FiltersAreReleasedWithTheEngine)
     }
     EXPECT_EQ(tone->GetCountWord(), 6u);
     EXPECT_EQ(range->GetCountWord(), 6u);
+}
+
+// Records the workers it was initialised as.
+class CountingEngine : public RayTracer {
+public:
+    explicit CountingEngine(bool answer) : answer_(answer) {}
+    bool Initialize(uint32_t index, uint32_t seedBase) override
+    {
+        calls.push_back({index, seedBase});
+        return answer_;
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> calls;
+
+private:
+    bool answer_;
+};
+
+TEST(RayTracerTest, BaseInitialisesEveryWorkerInOrderEvenAfterAFailure)
+{
+    RayTracer host;
+    ObjectRefArray workers;
+    EXPECT_TRUE(host.InitializeWorkers(workers, 4));
+
+    std::vector<CountingEngine*> engines;
+    for (const bool answer : {true, false, true}) {
+        ObjectRef worker;
+        worker.InitNew(new CountingEngine(answer));
+        engines.push_back(static_cast<CountingEngine*>(worker.Get()));
+        workers.Append(worker);
+    }
+    workers.Append(ObjectRef());  // an empty element
+    ObjectRef other;
+    other.InitNew(new Object());
+    workers.Append(other);  // not an engine
+    EXPECT_FALSE(host.InitializeWorkers(workers, 4));
+    for (uint32_t i = 0; i < engines.size(); ++i) {
+        ASSERT_EQ(engines[i]->calls.size(), 1u);
+        EXPECT_EQ(engines[i]->calls[0], std::make_pair(i, 4u));
+    }
+    workers.SetCount(3);
+    workers[1].Release();
+    workers[1].InitNew(new CountingEngine(true));
+    EXPECT_TRUE(host.InitializeWorkers(workers, 0));
+}
+
+TEST(RayTracerTest, OperationsOfOtherEnginesAnswerTheBaseResults)
+{
+    RayTracer engine;
+    Film film;
+    ObjectRefArray none;
+    EXPECT_FALSE(engine.IsInitialized());
+    EXPECT_FALSE(engine.SetControl(Ref<PlainRefCounted>()));
+    EXPECT_FALSE(engine.SetRefreshListener(Ref<RefreshListener>()));
+    EXPECT_EQ(engine.GetThreadingMode(), 0u);
+    EXPECT_TRUE(engine.SupportsPureServer());
+    EXPECT_EQ(engine.MapIndex(17), 17u);
+    Spectrum result;
+    EXPECT_EQ(engine.TracePixel(1, 2, result), 0u);
+    EXPECT_FALSE(engine.RenderPass(film, nullptr));
+    EXPECT_FALSE(engine.Render(film));
+    EXPECT_FALSE(engine.RenderDevices(film, 1));
+    uint32_t passes = 7, width = 9, height = 11;
+    EXPECT_FALSE(engine.RenderRegion(film, 0, 0, 4, 4, passes, nullptr, 0));
+    EXPECT_TRUE(engine.Precompute(none, 0));
+    EXPECT_TRUE(engine.PrecomputeWorker(0));
+    EXPECT_FALSE(engine.ConfigureWorkers(none, film));
+    ChannelEntryArray channels;
+    channels.SetCount(0);
+    EXPECT_EQ(engine.GetOutputChannels(channels).Count(), 0u);
+    EXPECT_EQ(engine.GetPreparedWeight(), 0.0);
+    EXPECT_FALSE(engine.GetPassResolution(width, height));
+    EXPECT_EQ(width, 9u);
+    EXPECT_EQ(height, 11u);
+    EXPECT_FALSE(engine.GetTileSize(width, height));
+    EXPECT_FALSE(engine.GetPartGrid(width, height));
+    EXPECT_FALSE(engine.FetchFilm(film));
+    EXPECT_FALSE(engine.DeviceRequest(nullptr, 0.0, 0.0, 0));
+    EXPECT_FALSE(engine.LoadCacheFile(0, String("a")));
+    EXPECT_FALSE(engine.SaveMapFile(1, String("b")));
+    EXPECT_FALSE(engine.NeedsMapFile(1));
+    EXPECT_FALSE(engine.SetClientMode(true, false));
+    EXPECT_TRUE(engine.GetRequiredEnvironment().IsEmpty());
+
+    // Channel codes: list in bits 24 to 30, index in bits 0 to 23.
+    constexpr uint32_t code = RayTracer::ChannelCode(RayTracer::kOutputChannelList, 5);
+    static_assert(code == 0x02000005u);
+    static_assert(RayTracer::ChannelList(code) == 2u && RayTracer::ChannelIndex(code) == 5u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "session/ProgressRecord.h"
+#include "engines/ProgressRecord.h"
 
 #include <cstdio>
 

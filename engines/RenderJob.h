@@ -11,14 +11,16 @@
 #include "core/object/PlainRefCounted.h"
 #include "core/object/Ref.h"
 #include "core/object/StaticDefault.h"
-#include "session/NodeStatus.h"
-#include "session/NodeTable.h"
-#include "session/PartStatusMap.h"
-#include "session/ProgressRecord.h"
+#include "engines/NodeStatus.h"
+#include "engines/NodeTable.h"
+#include "engines/PartStatusMap.h"
+#include "engines/ProgressRecord.h"
 
 namespace mireo {
 
-using JobProgressCallback = void (*)(uint64_t userData);
+// The callback engines call with its user data at every check while the
+// job's callback byte is set.
+using JobProgressCallback = ProgressCallback;
 
 class RenderJob : public PlainRefCounted {
 public:
@@ -31,7 +33,7 @@ public:
         running = 1;
         stopRequested = callbackInstalled = deviceStop = 0;
         progressCallback = nullptr;
-        progressUserData = 0;
+        progressUserData = nullptr;
         passDone = precomputeOnly = precomputeLocked = renderModeFlag = 0;
     }
     // True while engines may go on: running and no stop request.
@@ -51,7 +53,7 @@ public:
     // Passed on to the devices of engines that render on their own.
     uint8_t deviceStop = 0;
     JobProgressCallback progressCallback = nullptr;
-    uint64_t progressUserData = 0;
+    void* progressUserData = nullptr;
     // Set each time a finished pass was recorded in the progress record.
     uint8_t passDone = 0;
     // Part rendering: the first pass only precomputes; later passes use it.

@@ -1,4 +1,4 @@
-#include "session/PartStatusMap.h"
+#include "engines/PartStatusMap.h"
 
 #include "core/object/Film.h"
 

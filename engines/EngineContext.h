@@ -10,7 +10,7 @@
 #include "core/foundation/String.h"
 #include "core/object/ObjectRef.h"
 #include "core/object/Ref.h"
-#include "session/RenderJob.h"
+#include "engines/RenderJob.h"
 
 namespace mireo {
 
@@ -35,6 +35,14 @@ struct ProjectionSection {
     uint32_t index = 0;
     ObjectRef camera;
 };
+
+// Hands a job to every engine, irradiance and direct-light estimator and
+// environment of the kernel of the job in the slot (a job is made in an
+// empty slot), in that order; an empty reference detaches them. Empty list
+// entries receive a base module of their list's kind first.
+void AttachJobToModules(Ref<RenderJob>& jobSlot, const Ref<RenderJob>& job);
+// The same walk, releasing every module's references.
+void ReleaseModuleReferences(Ref<RenderJob>& jobSlot);
 
 class EngineContext {
 public:
@@ -86,7 +94,7 @@ public:
     // reset and the run bytes of a new render.
     void PrepareJobForScene(ObjectRef* sceneSlot);
     void BindToKernel(KernelServices* ownKernel);
-    // Drops the job. With keep the context gets a fresh job that shares the
+    // Drops the job, detaching it from the kernel's modules first. With keep the context gets a fresh job that shares the
     // old one's part states, progress and network records.
     void DetachJob(bool keep);
 

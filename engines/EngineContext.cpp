@@ -1,9 +1,12 @@
-#include "session/EngineContext.h"
+#include "engines/EngineContext.h"
 
 #include <cmath>
 #include <typeinfo>
 
 #include "scene/Environment.h"
+#include "core/object/RayTracer.h"
+#include "engines/DirectLightEstimator.h"
+#include "engines/IrradianceEstimator.h"
 #include "core/object/Camera.h"
 #include "core/object/IntersectionRecord.h"
 #include "core/runtime/KernelServices.h"
@@ -40,7 +43,61 @@ Scene* CurrentScene(KernelServices* kernel)
     return scene.GetKind() == KindScene ? &static_cast<Scene&>(scene) : nullptr;
 }
 
+// Every module of the four lists of the kernel of the job in the slot, an
+// empty entry first filled with a base module of the list's kind.
+template <class Visit>
+void WalkJobModules(Ref<RenderJob>& jobSlot, Visit visit)
+{
+    if (!jobSlot) {
+        jobSlot.InitNew(new RenderJob());
+    }
+    KernelServices* kernel = KernelIn(jobSlot->kernel);
+    if (kernel == nullptr) {
+        return;
+    }
+    for (const ObjectKind kind : {KindRayTracer, KindIrradianceEstimator, KindDirectLightEstimator, KindEnvironment}) {
+        ObjectRefArray* list = kernel->GetModuleListOfKind(kind);
+        if (list == nullptr) {
+            continue;
+        }
+        for (uint32_t i = 0; i < list->Count(); ++i) {
+            ObjectRef& slot = (*list)[i];
+            if (!slot) {
+                switch (kind) {
+                case KindRayTracer: slot.InitNew(new RayTracer()); break;
+                case KindIrradianceEstimator: slot.InitNew(new IrradianceEstimator()); break;
+                case KindDirectLightEstimator: slot.InitNew(new DirectLightEstimator()); break;
+                default: slot.InitNew(new Environment()); break;
+                }
+            }
+            // A module of another kind in a list is left alone.
+            if (slot->GetKind() == kind) {
+                visit(kind, *slot);
+            }
+        }
+    }
+}
+
 }  // namespace
+
+void AttachJobToModules(Ref<RenderJob>& jobSlot, const Ref<RenderJob>& job)
+{
+    // Held across the walk: the slot may be the job's own slot.
+    const Ref<PlainRefCounted> control(job.Get());
+    WalkJobModules(jobSlot, [&control](ObjectKind kind, Object& module) {
+        switch (kind) {
+        case KindRayTracer: static_cast<RayTracer&>(module).SetControl(control); break;
+        case KindIrradianceEstimator: static_cast<IrradianceEstimator&>(module).SetControl(control); break;
+        case KindDirectLightEstimator: static_cast<DirectLightEstimator&>(module).SetControl(control); break;
+        default: static_cast<Environment&>(module).SetControl(control); break;
+        }
+    });
+}
+
+void ReleaseModuleReferences(Ref<RenderJob>& jobSlot)
+{
+    WalkJobModules(jobSlot, [](ObjectKind, Object& module) { module.ReleaseReferences(); });
+}
 
 KernelServices* EngineContext::GetKernel() const
 {
@@ -241,6 +298,7 @@ void EngineContext::DetachJob(bool keep)
     if (!job) {
         return;
     }
+    AttachJobToModules(job, Ref<RenderJob>());
     const Ref<RenderJob> old = job;
     job.Release();
     if (keep) {
