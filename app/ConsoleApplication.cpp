@@ -15,6 +15,7 @@
 #include "kernel/ScriptInterpreter.h"
 #include "kernel/RenderCoreSetup.h"
 #include "kernel/SystemCommand.h"
+#include "scene/LocationTable.h"
 
 namespace mireo {
 
@@ -187,6 +188,9 @@ int ConsoleApplication::Run(int argc, char** argv)
     const SessionFolder session;
     SetApplicationFolder(programFolder);
     SetDataFolder(programFolder);
+    // The named places the environment's "./Location/Location" offers; a
+    // data folder without the file leaves the list empty.
+    LocationTable::LoadGlobal();
     SetPluginFolder(programFolder.IsEmpty() ? String() : String::ConcatText(programFolder, "/Plugins"));
     SetSessionFolder(session.Path());
 

@@ -36,6 +36,7 @@
 #include "scene/OmniLight.h"
 #include "scene/ProjectorLight.h"
 #include "scene/Scene.h"
+#include "scene/SkyPortalLight.h"
 #include "scene/SkySettings.h"
 #include "scene/SpotLight.h"
 #include "scene/Sphere.h"
@@ -157,7 +158,8 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     MIREO_BUILTIN_MODULE(ProjectorLight, KindEmittance, ProjectorLight::kClassName, ProjectorLight::kRevision,
                          false),
     MIREO_BUILTIN_MODULE(IesLight, KindEmittance, IesLight::kClassName, IesLight::kRevision, false),
-    // "Sky Portal Light" 132 (K).
+    MIREO_BUILTIN_MODULE(SkyPortalLight, KindEmittance, SkyPortalLight::kClassName, SkyPortalLight::kRevision,
+                         false),
     // Media: "Standard Medium" 1687 (K).
     // Intersection modifiers ("Normal Mapping" 948, "Bevel Mapping" 433, "Combined Intersection
     // Modifier" 948 to come):

@@ -65,6 +65,26 @@ public:
     StringArray GetMessageNames(ObjectStack* stack) override;
     bool Message(const String& text, ObjectStack* stack) override;
 
+    // Named parameters, their options, ranges and help texts, and the
+    // property-editor groups (GlobalSettingsParameters.cpp). The scene files
+    // store the listed names in order and set them back in that order.
+    StringArray GetParameterNames(ObjectStack* stack) override;
+    bool GetParameter(const String& name, Variant& value, ObjectStack* stack) override;
+    bool SetParameter(const String& name, const Variant& value, ObjectStack* stack) override;
+    String GetParameterHelp(const String& name, ObjectStack* stack) override;
+    StringArray GetParameterOptions(const String& name, ObjectStack* stack) override;
+    bool GetParameterRange(const String& name, float& minimum, float& maximum, float& step,
+                           ObjectStack* stack) override;
+    uint32_t GetUiGroupCount() const override;
+    String GetUiGroupName(uint32_t group) const override;
+    uint32_t GetUiGroupSize(uint32_t group) const override;
+    UiItemFlags GetUiItemFlags(uint32_t group, uint32_t entry) const override;
+    String GetUiItemName(uint32_t group, uint32_t entry) const override;
+    // Writes a bitmap parameter of a map with the context's "Mip Mapping"
+    // switched off for the time of the write, so that environment images
+    // load without mip-map levels; answers what the bitmap write answers.
+    bool SetMapParameter(ImageMap map, const String& name, const Variant& value, ObjectStack* stack);
+
     using MediumClasses = GlobalSettingsMediumClasses;
     static void InstallMediumClasses(const MediumClasses& classes) { mediumClasses_ = classes; }
 
@@ -227,7 +247,8 @@ public:
     String FormatTime() const;
 
     uint32_t illumination = IlluminationNone;
-    // "Sky Type": Sky Only, Sun Only, Sun+Sky; "IBL Type": IBL Only, Sun Only, Sun+IBL.
+    // "Sky Type": 0 Sun+Sky, 1 Sky Only, 2 Sun Only; "IBL Type": 0 Sun+IBL,
+    // 1 IBL Only, 2 Sun Only.
     uint32_t skyType = 0;
     uint32_t iblType = 1;
     // Per ImageMap: "Wrapping", "Intensity", "Rotation"; "Enable" for all

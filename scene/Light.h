@@ -48,6 +48,12 @@ public:
     // emitter type instead and answers none.
     ObjectRef* SetChildByName(const String& name, const ObjectRef& newReference, ObjectKind kind) override;
 
+    // "./<emittance>/Set <emitter class>" for every emitter class of the
+    // context's registry, then "./<emittance>/Reset"; "Group $G$A..." and
+    // "Ungroup $G" on the child lights (LightMessages.cpp).
+    StringArray GetMessageNames(ObjectStack* stack) override;
+    bool Message(const String& text, ObjectStack* stack) override;
+
     // Parameters by name (LightParameters.cpp).
     StringArray GetParameterNames(ObjectStack* stack) override;
     bool GetParameter(const String& name, Variant& value, ObjectStack* stack) override;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/foundation/FileSystem.h"
+#include "core/runtime/KernelSettings.h"
 
 namespace mireo {
 
@@ -80,6 +81,20 @@ struct CoordinateScanner {
 LocationTable& LocationTable::Global()
 {
     static LocationTable table;
+    return table;
+}
+
+bool LocationTable::LoadGlobal()
+{
+    return Global().Load(String::ConcatText(GetDataFolder(), kRelativePath), false);
+}
+
+LocationTable& LocationTable::EnsureGlobalLoaded()
+{
+    LocationTable& table = Global();
+    if (table.Count() == 0) {
+        LoadGlobal();
+    }
     return table;
 }
 

@@ -29,6 +29,12 @@ public:
     // The data folder's file: the data folder followed by this.
     static constexpr const char* kRelativePath = "/Locations/locations.txt";
 
+    // Loads the program-wide table from the data folder's file (replacing
+    // what it held); false when the file cannot be opened.
+    static bool LoadGlobal();
+    // The program-wide table, loaded first when it is empty.
+    static LocationTable& EnsureGlobalLoaded();
+
     // Reads the file; without append the table is emptied first. A file
     // that cannot be opened leaves the table empty (or as it was when
     // appending); false then.

@@ -8,20 +8,19 @@ namespace mireo {
 
 namespace {
 
-void LightBox(const Light& light, float lo[3], float hi[3])
+bool LightBox(const Light& light, float lo[3], float hi[3])
 {
-    WidenBox(lo, hi, light.frame.origin, light.frame.origin);
-    for (const ObjectRef& child : light.childLights) {
-        LightBox(OrDefault<Light>(child), lo, hi);
+    float boxLo[3], boxHi[3];
+    if (!light.GetBoundingBox(boxLo, boxHi, nullptr, -2)) {
+        return false;
     }
+    WidenBox(lo, hi, boxLo, boxHi);
+    return true;
 }
 
 const GroupingItems kLightItems = {
     [](const ObjectRef& slot) -> const Object& { return OrDefault<Light>(slot); },
-    [](const ObjectRef& slot, float lo[3], float hi[3]) {
-        LightBox(OrDefault<Light>(slot), lo, hi);
-        return true;
-    },
+    [](const ObjectRef& slot, float lo[3], float hi[3]) { return LightBox(OrDefault<Light>(slot), lo, hi); },
     []() -> Object* { return new Light(); },
     [](Object& group) -> ObjectRefArray& { return static_cast<Light&>(group).childLights; },
     [](Object& group, const Frame& frame) { static_cast<Light&>(group).frame = frame; },
@@ -29,12 +28,12 @@ const GroupingItems kLightItems = {
 
 }  // namespace
 
-bool GroupLightsByName(const String& text, ObjectRefArray& lights)
+bool GroupLights(const String& text, ObjectRefArray& lights)
 {
     return GroupByName(text, lights, kLightItems);
 }
 
-bool UngroupLightByName(const String& text, ObjectRefArray& lights)
+bool UngroupLight(const String& text, ObjectRefArray& lights)
 {
     return UngroupByName(text, lights, kLightItems);
 }

@@ -6,9 +6,11 @@
 
 namespace mireo {
 
-// The same as for models, for lights and their child lights; a light's box
-// is its position and those of its child lights.
-bool GroupLightsByName(const String& text, ObjectRefArray& lights);
-bool UngroupLightByName(const String& text, ObjectRefArray& lights);
+// The same as for models, for lights and their child lights (a light's own
+// list or the scene's "./Lights/"). A member's box is Light::GetBoundingBox
+// without a parent frame to any depth: its position, or for a group the
+// positions of its whole subtree. Lights are never moved.
+bool GroupLights(const String& text, ObjectRefArray& lights);
+bool UngroupLight(const String& text, ObjectRefArray& lights);
 
 }  // namespace mireo

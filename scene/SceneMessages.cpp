@@ -261,8 +261,8 @@ bool GroupCommand(Scene& scene, uint32_t which, const String& rest, bool group)
 {
     ObjectRefArray& list = ListOf(scene, which);
     const bool lights = which == Lights;
-    const bool done = group ? (lights ? GroupLightsByName(rest, list) : GroupModelsByName(rest, list))
-                            : (lights ? UngroupLightByName(rest, list) : UngroupModelByName(rest, list));
+    const bool done = group ? (lights ? GroupLights(rest, list) : GroupModelsByName(rest, list))
+                            : (lights ? UngroupLight(rest, list) : UngroupModelByName(rest, list));
     if (done && !group) {
         // The ungrouped item has left the scene: it cannot stay active.
         ObjectRef& active = ActiveOf(scene, which);
