@@ -198,7 +198,8 @@ bool TracingContext::EvaluateEscapedPath(IntersectionArray& eyeHits, PathSegment
             const double far[3] = {from.position[0] + 10000.0 * unit[0], from.position[1] + 10000.0 * unit[1],
                                    from.position[2] + 10000.0 * unit[2]};
             Spectrum transmittance(1.0f, &bandTable);
-            if (static_cast<const MediumObject&>(*medium).Transmittance(from.position, far, nullptr, transmittance)) {
+            if (static_cast<const MediumObject&>(*medium).Transmittance(from.position, far, pathState, transmittance,
+                                                                        nullptr)) {
                 out *= transmittance;
             }
         }

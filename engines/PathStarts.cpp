@@ -101,6 +101,8 @@ void TracingContext::WalkEyePath(RaySegment& ray, IntersectionArray& hits, PathS
 {
     if (regularizedWalk != 0) {
         ExtendPathRegularized(ray, hits, segments, budget, length);
+    } else if (volumetricScattering != 0) {
+        ExtendPathInMedia(ray, hits, segments, budget);
     } else {
         ExtendPath(ray, hits, segments, budget);
     }
@@ -115,7 +117,7 @@ void TracingContext::CompleteWithSun(IntersectionArray& hits, PathSegmentArray& 
     if (set.sunIndex < 0) {
         return;
     }
-    const MediumStackEntry bottom = mediumStack.IsEmpty() ? MediumStackEntry{} : mediumStack[0];
+    const MediumEntry bottom = mediumStack.IsEmpty() ? MediumEntry{} : mediumStack[0];
     const PathSegment& last = segments[segments.Count() - 1];
     const uint32_t events = last.pathEvents;
     if (hits.Count() < segments.Count()) {
@@ -213,10 +215,10 @@ void TracingContext::TraceEyeRay(float& x, float& y, IntersectionArray& hits, Pa
     }
     const ObjectRef& cameraMedium = const_cast<Camera&>(eye).InterfaceAppearanceSlot();
     if (cameraMedium) {
-        PushMedium(Word(cameraMedium), nullptr);
+        mediumStack.Push(Word(cameraMedium), nullptr);
     }
     if (!mediumStack.IsEmpty()) {
-        const MediumStackEntry& top = mediumStack[mediumStack.Count() - 1];
+        const MediumEntry& top = mediumStack[mediumStack.Count() - 1];
         vertex.surroundingAppearance = (top.appearance & ~uintptr_t(1)) | 1u;
         vertex.surroundingOwner = top.owner;
     }
@@ -309,10 +311,10 @@ void TracingContext::StartLightPath(IntersectionArray& hits, PathSegmentArray& s
         around = &OrDefault<Model>(vertex.entry->model).InterfaceAppearanceSlot();
     }
     if (around != nullptr && *around) {
-        PushMedium(Word(*around), nullptr);
+        mediumStack.Push(Word(*around), nullptr);
     }
     if (!mediumStack.IsEmpty()) {
-        const MediumStackEntry& top = mediumStack[mediumStack.Count() - 1];
+        const MediumEntry& top = mediumStack[mediumStack.Count() - 1];
         vertex.surroundingAppearance = (top.appearance & ~uintptr_t(1)) | (vertex.frontSide != 0 ? 1u : 0u);
         vertex.surroundingOwner = top.owner;
     }
@@ -342,7 +344,11 @@ void TracingContext::StartLightPath(IntersectionArray& hits, PathSegmentArray& s
     pathState.adjoint = 1;
     pathState.trackRayKind = (skyMapsForRays != 0 || alwaysTrackRayKind != 0) ? 1 : 0;
     pathState.hitRecord = nullptr;
-    ExtendPath(ray, hits, segments, int32_t(maxDepth) - 1);
+    if (volumetricScattering != 0) {
+        ExtendPathInMedia(ray, hits, segments, int32_t(maxDepth) - 1);
+    } else {
+        ExtendPath(ray, hits, segments, int32_t(maxDepth) - 1);
+    }
     if (hits.Count() < segments.Count()) {
         segments.SetCount(hits.Count());
     }
@@ -384,7 +390,7 @@ void TracingContext::TraceCacheRay(IntersectionArray& hits, PathSegmentArray& se
         if (mediumStack.Capacity() < media.Count()) {
             mediumStack.Reserve(media.Count());
         }
-        for (const MediumStackEntry& entry : media) mediumStack.Append(entry);
+        for (const MediumEntry& entry : media) mediumStack.Append(entry);
     }
     if (hits.IsEmpty() || hits.Count() + 1 >= maxDepth) {
         return;

@@ -7,13 +7,16 @@
 
 #include "core/object/Appearance.h"
 #include "core/object/BSDF.h"
-#include "core/object/MaterialObject.h"
+#include "core/object/HitShadingPoint.h"
+#include "core/object/IntersectionModifier.h"
+#include "core/object/KindBase.h"
 #include "core/object/MediumObject.h"
+#include "scene/MediumStack.h"
 #include "core/object/Model.h"
-#include "core/object/ShadingPoint.h"
 #include "engines/TracingContext.h"
 #include "scene/Environment.h"
 #include "scene/GlobalSettings.h"
+#include "scene/MediumTransmittance.h"
 
 namespace mireo {
 
@@ -33,69 +36,6 @@ const Model& ModelOf(const IntersectionRecord& hit)
     return hit.entry != nullptr ? OrDefault<Model>(hit.entry->model) : SharedDefaultModel();
 }
 
-const Appearance& AppearanceAt(uintptr_t word)
-{
-    const auto* appearance = reinterpret_cast<const Appearance*>(word & ~uintptr_t(1));
-    return appearance != nullptr ? *appearance : SharedDefaultAppearance();
-}
-
-uintptr_t Word(const ObjectRef& appearance)
-{
-    return reinterpret_cast<uintptr_t>(appearance.Get());
-}
-
-const BSDF& BsdfOf(const Appearance& appearance)
-{
-    const ObjectRef& material = appearance.renderMaterial ? appearance.renderMaterial : appearance.material;
-    if (!material) {
-        return SharedDefaultBsdf();
-    }
-    const BSDF* bsdf = static_cast<const MaterialObject&>(*material).GetBsdfSlotConst();
-    return bsdf != nullptr ? *bsdf : SharedDefaultBsdf();
-}
-
-const MediumObject* MediumOf(const Appearance& appearance)
-{
-    const ObjectRef& medium = appearance.renderMedium ? appearance.renderMedium : appearance.medium;
-    return medium ? &static_cast<const MediumObject&>(*medium) : nullptr;
-}
-
-// The medium on the side of a vertex where a point lies.
-const MediumObject* MediumOnSide(const IntersectionRecord& vertex, const double point[3])
-{
-    if (vertex.media[0] != nullptr) {
-        return static_cast<const MediumObject*>(vertex.media[0]);
-    }
-    const Model& model = ModelOf(vertex);
-    if (vertex.entry != nullptr && vertex.light == nullptr && (model.GetFlags() & kVolumeBoundary) != 0) {
-        double side = 0.0;
-        for (int k = 0; k < 3; ++k) side += (point[k] - vertex.position[k]) * double(vertex.shadingNormal[k]);
-        const bool front = side > 0.0;
-        if (front == ((vertex.surroundingAppearance & 1u) != 0)) {
-            return MediumOf(AppearanceAt(vertex.surroundingAppearance));
-        }
-        return MediumOf(OrDefault<Appearance>(model.AppearanceSlot()));
-    }
-    return MediumOf(AppearanceAt(vertex.surroundingAppearance));
-}
-
-ShadingPoint ShadingPointOf(const IntersectionRecord& hit)
-{
-    ShadingPoint point;
-    point.parameters = hit.parameters;
-    for (int k = 0; k < 3; ++k) {
-        point.position[k] = hit.position[k];
-        point.normal[k] = hit.shadingNormal[k];
-        point.tangent[k] = hit.tangent[k];
-        point.bitangent[k] = hit.bitangent[k];
-    }
-    point.upAxis = hit.swappedYZ;
-    point.projections = hit.projections;
-    point.shape = hit.shape;
-    point.objectFrame = hit.worldFrame;
-    return point;
-}
-
 void ToWorld(float out[3], const float o[3], const IntersectionRecord& hit)
 {
     for (int k = 0; k < 3; ++k) {
@@ -105,11 +45,6 @@ void ToWorld(float out[3], const float o[3], const IntersectionRecord& hit)
     if (o[2] * g <= 0.0f) {
         for (int k = 0; k < 3; ++k) out[k] -= 2.0f * g * hit.geometricNormal[k];
     }
-}
-
-bool SameAppearance(uintptr_t a, uintptr_t b)
-{
-    return (a & ~uintptr_t(1)) == (b & ~uintptr_t(1));
 }
 
 // What a walk knows about the vertex it samples.
@@ -139,7 +74,7 @@ static void PrepareVertex(TracingContext& context, IntersectionArray& hits, Path
     if (Dot(d, hit.geometricNormal) * v.incoming[2] <= 0.0f) {
         v.incoming[2] = -v.incoming[2];
     }
-    v.bsdf = &BsdfOf(OrDefault<Appearance>(v.model->AppearanceSlot()));
+    v.bsdf = &BsdfOfAppearance(OrDefault<Appearance>(v.model->AppearanceSlot()));
     v.point = ShadingPointOf(hit);
 
     RayState& state = context.pathState;
@@ -162,7 +97,7 @@ static void PrepareVertex(TracingContext& context, IntersectionArray& hits, Path
             state.hitRecord = nullptr;
         }
     }
-    const BSDF& around = BsdfOf(AppearanceAt(hit.surroundingAppearance));
+    const BSDF& around = BsdfOfAppearance(AppearanceOfWord(hit.surroundingAppearance));
     state.mediumValue = around.GetIndexOfRefraction();
     state.outerIor = state.mediumValue;
     state.sideBit = uint8_t(hit.surroundingAppearance & 1u);
@@ -240,32 +175,9 @@ static void FillSegment(TracingContext& context, PathSegment& arriving, PathSegm
 // interface appearance replaces the top instead of nesting.
 static void TrackMedia(TracingContext& context, const IntersectionRecord& hit, const Vertex& v)
 {
-    if ((context.pathState.sampledComponent & TracingContext::kVolumeEvents) == 0 ||
-        (v.flags & kVolumeBoundary) == 0) {
-        return;
-    }
-    MediumStack& stack = context.mediumStack;
-    const uintptr_t own = Word(v.model->AppearanceSlot());
-    const void* record = hit.entry;
-    if ((v.flags & kHasInterface) != 0) {
-        if (stack.Count() < 2) {
-            stack.Append(MediumStackEntry{own, record}, int32_t(TracingContext::kStackGrowth));
-            return;
-        }
-        const MediumStackEntry top = stack[stack.Count() - 1];
-        stack.SetCount(stack.Count() - 1);
-        if (SameAppearance(top.appearance, own)) {
-            stack.Append(MediumStackEntry{Word(v.model->InterfaceAppearanceSlot()), nullptr},
-                         int32_t(TracingContext::kStackGrowth));
-        } else {
-            stack.Append(MediumStackEntry{own, record}, int32_t(TracingContext::kStackGrowth));
-        }
-        return;
-    }
-    if (stack.Count() > 1 && SameAppearance(stack[stack.Count() - 1].appearance, own)) {
-        stack.SetCount(stack.Count() - 1);
-    } else {
-        stack.Append(MediumStackEntry{own, record}, int32_t(TracingContext::kStackGrowth));
+    if ((context.pathState.sampledComponent & TracingContext::kVolumeEvents) != 0 &&
+        (v.flags & kVolumeBoundary) != 0) {
+        context.mediumStack.CrossSurface(hit);
     }
 }
 
@@ -308,23 +220,25 @@ static bool IntersectNext(TracingContext& context, RaySegment& ray, Intersection
     return found;
 }
 
-// The surrounding appearance of a new surface vertex.
-static void SetSurroundings(TracingContext& context, IntersectionRecord& hit)
+// The hit model's intersection modifier on the new vertex's shading point.
+static void ModifyHit(IntersectionRecord& hit)
 {
-    const Model& model = ModelOf(hit);
-    const MediumStack& stack = context.mediumStack;
-    const uintptr_t own = Word(model.AppearanceSlot());
-    const uint32_t count = stack.Count();
-    const bool leaving = count > 1 && SameAppearance(stack[count - 1].appearance, own);
-    MediumStackEntry around;
-    if ((model.GetFlags() & kHasInterface) != 0) {
-        around = MediumStackEntry{Word(model.InterfaceAppearanceSlot()), nullptr};
-    } else if (count > 0) {
-        around = stack[leaving ? count - 2 : count - 1];
+    const Appearance& appearance = OrDefault<Appearance>(ModelOf(hit).AppearanceSlot());
+    const ObjectRef& modifier =
+        appearance.renderIntersectionModifier ? appearance.renderIntersectionModifier : appearance.intersectionModifier;
+    if (!modifier || modifier->GetKind() != KindIntersectionModifier) {
+        return;
     }
-    const bool side = leaving != (hit.frontSide != 0);
-    hit.surroundingAppearance = (around.appearance & ~uintptr_t(1)) | (side ? 1u : 0u);
-    hit.surroundingOwner = around.owner;
+    ShadingPoint point = ShadingPointOf(hit);
+    static_cast<const IntersectionModifier&>(*modifier).ModifyIntersection(point);
+    TakeShadingFrame(hit, point);
+}
+
+// The new surface vertex: its modifier, then the medium around it.
+static void PrepareSurfaceVertex(TracingContext& context, IntersectionRecord& hit)
+{
+    ModifyHit(hit);
+    context.mediumStack.AssignOuterMedium(hit);
 }
 
 // Media attenuation of the arriving segment.
@@ -332,12 +246,12 @@ static void Attenuate(TracingContext& context, const IntersectionArray& hits, Pa
 {
     const IntersectionRecord& previous = hits[hits.Count() - 2];
     const IntersectionRecord& hit = hits[hits.Count() - 1];
-    const MediumObject* medium = MediumOnSide(previous, hit.position);
-    if (medium == nullptr) {
+    const MediumAndOwner m = MediumOnSide(previous, hit.position, true);
+    if (m.medium == nullptr) {
         return;
     }
     Spectrum transmittance(1.0f, &context.bandTable);
-    if (medium->Transmittance(previous.position, hit.position, nullptr, transmittance)) {
+    if (m.medium->Transmittance(previous.position, hit.position, context.pathState, transmittance, m.owner)) {
         arriving.throughput *= transmittance;
         arriving.weight *= transmittance;
     }
@@ -349,7 +263,7 @@ void TracingContext::ExtendPath(RaySegment& ray, IntersectionArray& hits, PathSe
         if (!IntersectNext(*this, ray, hits)) {
             return;
         }
-        SetSurroundings(*this, hits[hits.Count() - 1]);
+        PrepareSurfaceVertex(*this, hits[hits.Count() - 1]);
         if (mediaEnabled != 0) {
             Attenuate(*this, hits, segments[segments.Count() - 1]);
         }
@@ -393,6 +307,118 @@ void TracingContext::ExtendPath(RaySegment& ray, IntersectionArray& hits, PathSe
     }
 }
 
+// The arriving segment ended at a scattering point: the medium around it
+// is the innermost one of the stack.
+static void SetScatteringSurroundings(const TracingContext& context, IntersectionRecord& hit)
+{
+    const MediumEntry top = context.mediumStack.Top();
+    hit.surroundingAppearance = (top.appearance & ~uintptr_t(1)) | (hit.frontSide != 0 ? 1u : 0u);
+    hit.surroundingOwner = top.owner;
+}
+
+void TracingContext::ExtendPathInMedia(RaySegment& ray, IntersectionArray& hits, PathSegmentArray& segments,
+                                       int32_t budget)
+{
+    const Environment& env = environment != nullptr ? *environment : SharedDefaultEnvironment();
+    for (;;) {
+        pathState.eventProbability = 0.0f;
+        pathState.pdf = 0.0f;
+        const bool found = IntersectNext(*this, ray, hits, true);
+        const uint32_t n = hits.Count();
+        if (n < 2) {
+            return;
+        }
+        IntersectionRecord& hit = hits[n - 1];
+        const IntersectionRecord& previous = hits[n - 2];
+        Spectrum w(1.0f, &bandTable);
+        bool scatters;
+        if (found) {
+            mediumStack.AssignOuterMedium(hit);
+            IntersectionRecord event = hit;
+            scatters = SampleMediumEventTo(previous, hit, env, pathState, w, event);
+            if (scatters) {
+                hit = event;
+            }
+        } else {
+            scatters = globalSettings != nullptr &&
+                       SampleMediumEventAlong(*globalSettings, ray, env, pathState, w, hit);
+            if (!scatters) {
+                hits.RemoveAt(n - 1, 1);
+                return;
+            }
+        }
+        const float v = pathState.eventProbability;
+        const float u = pathState.pdf;
+        PathSegment* arriving = &segments[segments.Count() - 1];
+        if (scatters) {
+            SetScatteringSurroundings(*this, hit);
+            arriving->segmentFlags = PathSegment::kMediumEvent;
+            arriving->throughput *= w;
+            arriving->weight *= w;
+            arriving->forwardDensity *= u;
+        } else {
+            ModifyHit(hit);
+            if (v > 0.0f) {
+                if (v >= 1.0f) {
+                    // The segment surely scatters before the surface: the
+                    // path ends at the previous vertex.
+                    hits.RemoveAt(n - 1, 1);
+                    segments.RemoveAt(segments.Count() - 1, 1);
+                    return;
+                }
+                arriving->segmentFlags = PathSegment::kMediumEvent;
+                arriving->forwardDensity *= 1.0f - v;
+                w /= 1.0f - v;
+                arriving->throughput *= w;
+                arriving->weight *= w;
+            }
+        }
+
+        segments.Append(PathSegment());
+        PathSegment* fresh = &segments[segments.Count() - 1];
+        arriving = &segments[segments.Count() - 2];
+        float direction[3] = {0.0f, 0.0f, 0.0f};
+        bool sampled;
+        Vertex vertex;
+        if (scatters) {
+            pathState.arrivingThroughput = &arriving->throughput;
+            pathState.eventProbability = pathState.eventProbabilityStart;
+            fresh->weight = Spectrum(&bandTable);
+            const auto& medium = *static_cast<const MediumObject*>(hit.media[0]);
+            const float back[3] = {-arriving->direction[0], -arriving->direction[1], -arriving->direction[2]};
+            sampled = medium.SampleDirection(back, hit.position, pathState, direction, fresh->weight,
+                                             static_cast<const GatheredModelEntry*>(hit.media[1]));
+        } else {
+            PrepareVertex(*this, hits, segments, vertex);
+            if (ShadowCatcherEnds(*this, hits, segments, vertex.flags)) {
+                return;
+            }
+            fresh = &segments[segments.Count() - 1];
+            arriving = &segments[segments.Count() - 2];
+            fresh->weight = Spectrum(&bandTable);
+            float o[3];
+            sampled = vertex.bsdf->Sample(vertex.incoming, vertex.point, pathState, o, fresh->weight);
+            pathState.eventProbability = pathState.lobeProbability;
+            if (sampled && budget != 0 &&
+                !WorldDirection(*this, hits[hits.Count() - 1], *arriving, *fresh, o, direction)) {
+                return;
+            }
+        }
+        if (!sampled || budget == 0) {
+            arriving->endSelection = budget != 0 ? pathState.eventProbability : 0.0f;
+            segments.RemoveAt(segments.Count() - 1, 1);
+            return;
+        }
+        FillSegment(*this, *arriving, *fresh, direction, scatters ? u : 1.0f - v);
+        const IntersectionRecord& last = hits[hits.Count() - 1];
+        if (!scatters) {
+            TrackMedia(*this, last, vertex);
+        }
+        NextRay(ray, last, direction, 0.0f);
+        --budget;
+    }
+}
+
 void TracingContext::ExtendPathRegularized(RaySegment& ray, IntersectionArray& hits, PathSegmentArray& segments,
                                            int32_t budget, float length)
 {
@@ -409,7 +435,7 @@ void TracingContext::ExtendPathRegularized(RaySegment& ray, IntersectionArray& h
             finish();
             return;
         }
-        SetSurroundings(*this, hits[hits.Count() - 1]);
+        PrepareSurfaceVertex(*this, hits[hits.Count() - 1]);
         if (mediaEnabled != 0) {
             Attenuate(*this, hits, segments[segments.Count() - 1]);
         }

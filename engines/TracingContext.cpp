@@ -131,7 +131,7 @@ void TracingContext::Reset()
     pathState.sideBit = 1;
     for (uint32_t& counter : pathState.counters) counter = 1;
     pathState.eventProbabilityStart = 1.0f;
-    pathState.spareValue = 1.0f;
+    pathState.componentWeight = 1.0f;
     EnsureSampler();
     pathState.sampler = sampler.Get();
     pathState.wavelengths = &bandTable;
@@ -192,8 +192,9 @@ void TracingContext::CopyFrom(const TracingContext& source)
         mediumStack.Reserve(source.mediumStack.Count());
     }
     mediumStack.SetCount(0);
-    for (const MediumStackEntry& entry : source.mediumStack) {
-        mediumStack.Append(entry, int32_t(kStackGrowth));
+    mediumStack.growth = source.mediumStack.growth;
+    for (const MediumEntry& entry : source.mediumStack) {
+        mediumStack.Push(entry.appearance, entry.owner);
     }
     hitDataUsed = source.hitDataUsed;
     hitData = source.hitData;

@@ -18,6 +18,7 @@
 #include "core/foundation/Spectrum.h"
 #include "core/foundation/WavelengthSample.h"
 #include "core/object/IntersectionRecord.h"
+#include "scene/MediumStack.h"
 #include "core/object/ObjectRef.h"
 #include "core/object/RayState.h"
 #include "core/object/RaySegment.h"
@@ -32,7 +33,6 @@ class Camera;
 class Environment;
 class FilmChannel;
 class GlobalSettings;
-class QueryContext;
 class RayTracer;
 
 // The query of light selection and emitter sampling.
@@ -43,14 +43,6 @@ struct LightQuery {
     Sampler* sampler = nullptr;
     const WavelengthSample* bandTable = nullptr;
 };
-
-// One level of the nested media around a path: an appearance (bit 0 of the
-// word may carry a side bit and is ignored in comparisons) and its owner.
-struct MediumStackEntry {
-    uintptr_t appearance = 0;
-    const void* owner = nullptr;
-};
-using MediumStack = Array<MediumStackEntry>;
 
 // One connection of eye vertex s with light vertex t: the complete path has
 // the vertices x0 .. xn, n = s + t + 1 (t = -1: the eye subpath reached the
@@ -85,10 +77,10 @@ float EmitterHitScale(const LightSet& set, const IntersectionRecord& hit);
 float GeometryFactor(const double point[3], const float direction[3], const IntersectionRecord& hit);
 // The transmittance of the medium on the side of from that faces to;
 // false when there is none (out untouched).
-bool TransmittanceTo(const IntersectionRecord& from, const IntersectionRecord& to, const QueryContext* query,
+bool TransmittanceTo(const IntersectionRecord& from, const IntersectionRecord& to, RayState* query,
                      Spectrum& out);
 // The global medium's transmittance over 10000 units along an escaped ray.
-bool EscapedRayTransmittance(const GlobalSettings* settings, const RaySegment& ray, const QueryContext* query,
+bool EscapedRayTransmittance(const GlobalSettings* settings, const RaySegment& ray, RayState* query,
                              Spectrum& out);
 
 // An RGB triple as eight bands of a band table's basis spectra (Smits).
@@ -148,6 +140,10 @@ public:
     // the sampling fails, roulette or a shadow catcher ends it or the
     // budget is spent.
     void ExtendPath(RaySegment& ray, IntersectionArray& hits, PathSegmentArray& segments, int32_t budget);
+    // The walk with volumetric scattering: a segment may end at a
+    // scattering point inside a medium, continued by the phase function; no
+    // roulette.
+    void ExtendPathInMedia(RaySegment& ray, IntersectionArray& hits, PathSegmentArray& segments, int32_t budget);
     void ExtendPathRegularized(RaySegment& ray, IntersectionArray& hits, PathSegmentArray& segments, int32_t budget,
                                float length);
     // One bounce from the last vertex without intersecting; true with the
@@ -342,8 +338,6 @@ private:
     // making a base Sampler first when there is none.
     void PointQueries();
     void EnsureSampler();
-    // Media bookkeeping of the walks.
-    void PushMedium(uintptr_t appearance, const void* owner);
     // Path-start helpers: the walk an eye or cache path takes, and the sun
     // vertex of a path that leaves the scene towards the sun.
     void WalkEyePath(RaySegment& ray, IntersectionArray& hits, PathSegmentArray& segments, int32_t budget,

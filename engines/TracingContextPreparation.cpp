@@ -26,7 +26,7 @@ uint32_t GlobalMediumFlags(const GlobalSettings& settings)
     if (!medium) {
         return 0;
     }
-    return static_cast<const MediumObject&>(*medium).GetFlags();
+    return static_cast<const MediumObject&>(*medium).GetInteractionFlags();
 }
 
 }  // namespace
@@ -109,13 +109,8 @@ uint8_t TracingContext::Prepare(const ObjectRef& sceneSlot, const ObjectRef& cam
     auxValue = 0.0f;
     mediumStack.SetCount(0);
     spareStack.SetCount(0);
-    PushMedium(reinterpret_cast<uintptr_t>(settings.mediumAppearance.Get()), nullptr);
+    mediumStack.Push(reinterpret_cast<uintptr_t>(settings.mediumAppearance.Get()), nullptr);
     return 1;
-}
-
-void TracingContext::PushMedium(uintptr_t appearance, const void* owner)
-{
-    mediumStack.Append(MediumStackEntry{appearance, owner}, int32_t(kStackGrowth));
 }
 
 }  // namespace mireo

@@ -104,7 +104,7 @@ float GeometryFactor(const double point[3], const float direction[3], const Inte
     return std::fmax(0.002f, std::fabs(Dot(direction, hit.geometricNormal))) / float(r2 > 1e-8 ? r2 : 1e-8);
 }
 
-bool TransmittanceTo(const IntersectionRecord& from, const IntersectionRecord& to, const QueryContext* query,
+bool TransmittanceTo(const IntersectionRecord& from, const IntersectionRecord& to, RayState* query,
                      Spectrum& out)
 {
     const MediumObject* medium = nullptr;
@@ -121,10 +121,15 @@ bool TransmittanceTo(const IntersectionRecord& from, const IntersectionRecord& t
     } else {
         medium = MediumOf(AppearanceAt(from.surroundingAppearance));
     }
-    return medium != nullptr && medium->Transmittance(from.position, to.position, query, out);
+    if (medium == nullptr) {
+        return false;
+    }
+    // Without the caller's query a fresh one stands in.
+    RayState fresh;
+    return medium->Transmittance(from.position, to.position, query != nullptr ? *query : fresh, out, nullptr);
 }
 
-bool EscapedRayTransmittance(const GlobalSettings* settings, const RaySegment& ray, const QueryContext* query,
+bool EscapedRayTransmittance(const GlobalSettings* settings, const RaySegment& ray, RayState* query,
                              Spectrum& out)
 {
     if (settings == nullptr || !settings->mediumAppearance) {
@@ -141,7 +146,8 @@ bool EscapedRayTransmittance(const GlobalSettings* settings, const RaySegment& r
     }
     const double far[3] = {ray.origin[0] + 10000.0 * d[0], ray.origin[1] + 10000.0 * d[1],
                            ray.origin[2] + 10000.0 * d[2]};
-    return medium->Transmittance(ray.origin, far, query, out);
+    RayState fresh;
+    return medium->Transmittance(ray.origin, far, query != nullptr ? *query : fresh, out, nullptr);
 }
 
 float TracingContext::EmissionHitWeightUniform(uint32_t i, IntersectionArray& hits, PathSegmentArray& segments) const

@@ -123,9 +123,7 @@ void Appearance::PrepareForRender(float ambientScale, uint32_t request, bool kee
             if (bsdf.GetExtinction(coefficient, curve) && (coefficient > 0.0f || curve)) {
                 if (!renderMedium) renderMedium.InitNew(new MediumObject());
                 if (MediumObject* m = AsMedium(renderMedium)) {
-                    // The medium keeps a coefficient; a curve gives its luminance.
-                    const float value = coefficient > 0.0f ? coefficient : curve->Luminance();
-                    m->SetAbsorption(value, ObjectRef());
+                    m->SetAbsorption(coefficient, curve);
                 }
             }
         }

@@ -214,6 +214,9 @@ public:
     // The motion-blur option; while 0 the accelerators fix moving models at
     // the current time and the scene's motion-blur test answers false.
     uint8_t buildOption = 1;
+    // A medium (kind 20) that, when set, stands in for the media of the
+    // surfaces wherever medium events are sampled; empty by default.
+    ObjectRef mediumOverride;
 
     // Appends one fresh record to a through query's array, growing a full
     // one to twice its count plus one (a borrowed one is copied first);

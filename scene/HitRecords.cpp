@@ -45,7 +45,7 @@ uint32_t CollectMediumFlags(uint32_t, const GatheredModelArray& list)
         const Model& model = OrDefault<Model>(entry.model);
         const Appearance& appearance = OrDefault<Appearance>(model.AppearanceSlot());
         if (appearance.renderMedium) {
-            flags |= static_cast<const MediumObject&>(*appearance.renderMedium).GetFlags();
+            flags |= static_cast<const MediumObject&>(*appearance.renderMedium).GetInteractionFlags();
         }
     }
     return flags & 7u;

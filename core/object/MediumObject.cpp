@@ -6,8 +6,17 @@
 
 #include "core/foundation/Spectrum.h"
 #include "core/object/KindBase.h"
+#include "core/object/RayState.h"
 
 namespace mireo {
+
+namespace {
+
+// 4 pi x 1e9 / 550 and 4 pi x 1e9 (metres against nanometres).
+constexpr float kAbsorptionAt550 = 22847946.0f;
+constexpr float kFourPiPerNanometre = 1.2566371e10f;
+
+}  // namespace
 
 MediumObject::~MediumObject() = default;
 
@@ -42,79 +51,109 @@ void MediumObject::Clone(ObjectRef& out) const
     }
 }
 
-bool MediumObject::Transmittance(const double a[3], const double b[3], const QueryContext*, Spectrum& out) const
+bool MediumObject::EvaluateAbsorptionTransmittance(const double a[3], const double b[3], const RayState*,
+                                                   Spectrum& out) const
 {
-    // A spectrum-valued absorption is evaluated by the medium modules.
-    if (absorptionSwitch_ == 0 || absorptionSpectrum_) {
+    if (absorptionSwitch_ == 0) {
         return false;
     }
     const double dx = b[0] - a[0];
     const double dy = b[1] - a[1];
     const double dz = b[2] - a[2];
-    const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-    out.Fill(float(std::exp(-double(absorptionCoefficient_) * distance)));
+    const float distance = float(std::sqrt(dx * dx + dy * dy + dz * dz));
+    if (!absorptionSpectrum_) {
+        if (!(absorptionCoefficient_ > 0.0f)) {
+            return false;
+        }
+        // 4 pi 1e9 / 550: lengths in metres, the constant k taken at 550 nm.
+        out.Fill(std::exp(-kAbsorptionAt550 * distance * absorptionCoefficient_));
+        return true;
+    }
+    const float c = -kFourPiPerNanometre * distance;
+    const SpectralFunction& k = *absorptionSpectrum_;
+    for (int i = 0; i < Spectrum::kBands; ++i) {
+        const float wavelength = out.basis->wavelength[i];
+        out[i] = std::exp(k.ValueAt(wavelength) * c / wavelength);
+    }
     return true;
 }
 
-bool MediumObject::Query2() const
+bool MediumObject::Transmittance(const double a[3], const double b[3], RayState& query, Spectrum& out,
+                                 const GatheredModelEntry*) const
+{
+    return EvaluateAbsorptionTransmittance(a, b, &query, out);
+}
+
+uint32_t MediumObject::EvaluateScattering(const float*, const double*, RayState&, const float*, Spectrum&,
+                                          const GatheredModelEntry*, uint32_t) const
+{
+    return 0;
+}
+
+bool MediumObject::GetScatteringCoefficient(const float*, const double*, RayState&, Spectrum&,
+                                            const GatheredModelEntry*, uint32_t) const
 {
     return false;
 }
 
-bool MediumObject::Query3() const
+bool MediumObject::SampleDistance(const RaySegment&, RayState& query, double*, Spectrum&,
+                                  const GatheredModelEntry*) const
 {
+    query.eventProbability = 0.0f;
     return false;
 }
 
-bool MediumObject::Query4() const
+bool MediumObject::SampleDirection(const float*, const double*, RayState& query, float*, Spectrum&,
+                                   const GatheredModelEntry*) const
 {
+    query.pdf = 0.0f;
+    query.eventProbability = 0.0f;
     return false;
 }
 
-bool MediumObject::QueryRecord5(uint32_t record[1]) const
+bool MediumObject::EvaluateWithPdf(const float wo[3], const double position[3], RayState& query, const float wi[3],
+                                   Spectrum& out, const GatheredModelEntry* owner) const
 {
-    record[0] = 0;
-    return false;
+    const float density = DirectionPdf(wo, position, query, wi, owner, 0);
+    if (!(density > 0.0f)) {
+        return false;
+    }
+    // A medium scatters alike both ways.
+    query.pdf = density;
+    query.reversePdf = density;
+    if (EvaluateScattering(wo, position, query, wi, out, owner, kEvaluationMask) == 0) {
+        return false;
+    }
+    query.componentWeight = GetBlendWeight(wo, position, wi, kEvaluationMask);
+    return true;
 }
 
-bool MediumObject::QueryRecord6(uint32_t record[2]) const
-{
-    record[0] = 0;
-    record[1] = 0;
-    return false;
-}
-
-bool MediumObject::Query7() const
-{
-    return false;
-}
-
-float MediumObject::RealQuery8() const
+float MediumObject::DistancePdf(const RaySegment&, RayState&, const GatheredModelEntry*) const
 {
     return 0.0f;
 }
 
-float MediumObject::RealQuery9() const
+float MediumObject::InteractionProbability(const RaySegment&, RayState&, const GatheredModelEntry*) const
 {
     return 0.0f;
 }
 
-float MediumObject::RealQuery10() const
+float MediumObject::DirectionPdf(const float*, const double*, RayState&, const float*, const GatheredModelEntry*,
+                                 uint8_t) const
 {
     return 0.0f;
 }
 
-float MediumObject::RealQuery11() const
+float MediumObject::ContinuationProbability(const float*, const double*, RayState&,
+                                            const GatheredModelEntry*) const
 {
     return 0.0f;
 }
 
-float MediumObject::RealQuery12() const
+float MediumObject::GetBlendWeight(const float*, const double*, const float*, uint32_t) const
 {
     return 1.0f;
 }
-
-void MediumObject::Notify() {}
 
 void MediumObject::ClearAbsorption()
 {
@@ -123,7 +162,7 @@ void MediumObject::ClearAbsorption()
     absorptionSpectrum_.Release();
 }
 
-bool MediumObject::SetAbsorption(float coefficient, const ObjectRef& spectrum)
+bool MediumObject::SetAbsorption(float coefficient, const Ref<SpectralFunction>& spectrum)
 {
     absorptionSwitch_ = 1;
     absorptionCoefficient_ = coefficient;

@@ -107,7 +107,8 @@ struct RayState {
     float time = 0.0f;
     // What a sample's event probability starts from, and the answer.
     float eventProbabilityStart = 1.0f;
-    float spareValue = 1.0f;
+    // The weight of the evaluated component (a medium's blend weight).
+    float componentWeight = 1.0f;
     float spareValues[2] = {1.0f, 1.0f};
     float eventProbability = 1.0f;
     // The throughput of the segment that arrives at the current vertex.

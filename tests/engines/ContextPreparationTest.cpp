@@ -79,7 +79,7 @@ TEST(ContextPreparation, BindsSceneCameraRegionTimesAndMedia)
     PreparedWorld world;
     static_cast<Scene&>(*world.scene).time = 2.5f;
     TracingContext context;
-    for (uintptr_t i = 1; i <= 3; ++i) context.mediumStack.Append(MediumStackEntry{i, nullptr});
+    for (uintptr_t i = 1; i <= 3; ++i) context.mediumStack.Push(i, nullptr);
     ASSERT_EQ(context.Prepare(world.scene, world.camera, world.environment, 0, Environment::kEverythingChanged), 1);
 
     EXPECT_EQ(context.environment, world.environment.Get());

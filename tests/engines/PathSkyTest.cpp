@@ -195,7 +195,8 @@ TEST(PathSky, DispersivePathsKeepTheHeroBand)
 // A medium that remembers the points it was asked about and halves.
 class RecordingMedium : public MediumObject {
 public:
-    bool Transmittance(const double a[3], const double b[3], const QueryContext*, Spectrum& out) const override
+    bool Transmittance(const double a[3], const double b[3], RayState&, Spectrum& out,
+                       const GatheredModelEntry*) const override
     {
         for (int k = 0; k < 3; ++k) from[k] = a[k], to[k] = b[k];
         out.Fill(0.5f);

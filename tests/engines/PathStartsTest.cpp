@@ -86,7 +86,7 @@ struct Tracer {
         c.camera = &Camera();
         c.mediumStack.SetCount(0);
         around.InitNew(new Appearance());
-        c.mediumStack.Append(MediumStackEntry{Around(), this});
+        c.mediumStack.Append(MediumEntry{Around(), this});
         c.regionLeft = 0, c.regionTop = 0;
         c.regionRight = Camera().ImageWidth(), c.regionBottom = Camera().ImageHeight();
     }
@@ -313,9 +313,9 @@ TEST(PathStarts, CacheRayAtTheDepthLimitOnlyTakesTheMedia)
     tracer.segments.Append(PathSegment());
     tracer.segments.Append(PathSegment());
     MediumStack media;
-    media.Append(MediumStackEntry{0x40, nullptr});
-    media.Append(MediumStackEntry{0x80, nullptr});
-    media.Append(MediumStackEntry{0xc0, nullptr});
+    media.Append(MediumEntry{0x40, nullptr});
+    media.Append(MediumEntry{0x80, nullptr});
+    media.Append(MediumEntry{0xc0, nullptr});
     tracer.Queue({0.5f});
     c.TraceCacheRay(tracer.hits, tracer.segments, media, 0.0f, 6);
     EXPECT_EQ(tracer.hits.Count(), 2u);

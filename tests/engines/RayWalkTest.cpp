@@ -5,9 +5,12 @@
 #include "accel/RawEnvironment.h"
 #include "core/object/Appearance.h"
 #include "core/object/BSDF.h"
+#include "core/object/IntersectionModifier.h"
 #include "core/object/MaterialObject.h"
+#include "core/object/ShadingPoint.h"
 #include "engines/TracingContext.h"
 #include "tests/scene/EnvironmentTestScenes.h"
+#include "tests/scene/TestMedia.h"
 
 namespace mireo {
 namespace {
@@ -50,6 +53,7 @@ private:
 
 const FixedBsdf kMirror(BsdfComponent::kSpecularReflection, 0.25f);
 const FixedBsdf kPassing(BsdfComponent::kPassThrough, 0.5f);
+const FixedBsdf kClear(BsdfComponent::kPassThrough, 1.0f);
 const FixedBsdf kRefracting(BsdfComponent::kSpecularTransmission, 1.0f);
 const FixedBsdf kAbsorbing(0, 0.0f);
 
@@ -62,6 +66,31 @@ ObjectRef QuadWith(float height, const BSDF& bsdf, uint32_t extraFlags = 0)
     AsModel(model).SetFlags(AsModel(model).GetFlags() | extraFlags);
     return model;
 }
+
+// A medium whose segments never scatter: a fixed weight and probability.
+class ThinMedium : public MediumObject {
+public:
+    bool HasNoEffect() const override { return false; }
+    bool SampleDistance(const RaySegment&, RayState& query, double*, Spectrum& weight,
+                        const GatheredModelEntry*) const override
+    {
+        weight.Fill(0.5f);
+        query.eventProbability = scatterProbability;
+        query.pdf = 0.0f;
+        return false;
+    }
+    float scatterProbability = 0.5f;
+};
+
+// Turns the shading normal of every hit to a fixed direction.
+class TiltingModifier : public IntersectionModifier {
+public:
+    bool ModifyIntersection(ShadingPoint& point) const override
+    {
+        point.normal[0] = 0.0f, point.normal[1] = 0.6f, point.normal[2] = 0.8f;
+        return true;
+    }
+};
 
 struct Walk {
     ObjectRefArray models;
@@ -78,7 +107,7 @@ struct Walk {
         environment.InitNew(raw);
         EXPECT_TRUE(raw->Build(models, nullptr, false, 1, true, false, 0xFFFFFFFFu));
         context.environment = raw;
-        context.mediumStack.Append(MediumStackEntry{});
+        context.mediumStack.Push(0, nullptr);
         // The camera vertex below the quads and its ray straight up.
         IntersectionRecord start;
         start.position[0] = 0.25, start.position[1] = 0.5, start.position[2] = 0.0;
@@ -92,6 +121,15 @@ struct Walk {
         up.throughput = Spectrum(1.0f, &context.bandTable);
         up.weight = up.throughput;
         segments.Append(up);
+        ray = Segment(0.25, 0.5, 0.0, 0.25, 0.5, 1.0, true);
+        ray.further[2] = 1.0;
+    }
+    // Back to the camera vertex and its ray for the next path.
+    void Restart()
+    {
+        hits.SetCount(1);
+        segments.SetCount(2);
+        context.mediumStack.SetCount(1);
         ray = Segment(0.25, 0.5, 0.0, 0.25, 0.5, 1.0, true);
         ray.further[2] = 1.0;
     }
@@ -232,6 +270,99 @@ TEST(RayWalk, TransmissionThroughVolumeBoundariesNestsMedia)
     EXPECT_EQ(through.hits.Count(), 3u);
     EXPECT_EQ(through.segments.Count(), 4u);
     EXPECT_EQ(through.context.mediumStack.Count(), 1u);
+}
+
+TEST(RayWalk, IntersectionModifiersChangeTheHitsShadingFrame)
+{
+    ObjectRef model = QuadWith(1.0f, kMirror);
+    static_cast<Appearance&>(*AsModel(model).AppearanceSlot()).intersectionModifier.InitNew(new TiltingModifier());
+    for (bool inMedia : {false, true}) {
+        Walk walk({model});
+        if (inMedia) {
+            walk.context.ExtendPathInMedia(walk.ray, walk.hits, walk.segments, 0);
+        } else {
+            walk.context.ExtendPath(walk.ray, walk.hits, walk.segments, 0);
+        }
+        ASSERT_EQ(walk.hits.Count(), 2u);
+        EXPECT_EQ(walk.hits[1].shadingNormal[1], 0.6f) << inMedia;
+        EXPECT_EQ(walk.hits[1].shadingNormal[2], 0.8f) << inMedia;
+    }
+}
+
+TEST(RayWalk, MediaWalkWeighsSegmentsThatDoNotScatter)
+{
+    auto* thin = new ThinMedium();
+    const ObjectRef around = AppearanceWithMedium(thin);
+    struct Case {
+        float probability;
+        bool reachesTheSurface;
+        float forwardDensity;
+        float throughput;
+    };
+    // p = 0.5: density halved, the weight 0.5 / (1 - 0.5) = 1 applied;
+    // p = 0.75: weight 2; p = 1: the path ends at the previous vertex.
+    const Case cases[] = {{0.5f, true, 0.5f, 1.0f}, {0.75f, true, 0.25f, 2.0f}, {1.0f, false, 0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        thin->scatterProbability = c.probability;
+        Walk walk({QuadWith(1.0f, kMirror)});
+        walk.hits[0].surroundingAppearance = WordOf(around);
+        walk.segments[1].forwardDensity = 1.0f;
+        walk.context.ExtendPathInMedia(walk.ray, walk.hits, walk.segments, 5);
+        if (!c.reachesTheSurface) {
+            EXPECT_EQ(walk.hits.Count(), 1u);
+            EXPECT_EQ(walk.segments.Count(), 1u);
+            continue;
+        }
+        // Up to the mirror and back down, out of the scene.
+        ASSERT_EQ(walk.hits.Count(), 2u) << c.probability;
+        ASSERT_EQ(walk.segments.Count(), 3u);
+        EXPECT_EQ(walk.segments[1].segmentFlags, PathSegment::kMediumEvent);
+        EXPECT_FLOAT_EQ(walk.segments[1].forwardDensity, c.forwardDensity);
+        EXPECT_FLOAT_EQ(walk.segments[1].throughput[0], c.throughput);
+        EXPECT_FLOAT_EQ(walk.segments[2].throughput[0], 0.25f * c.throughput);
+        EXPECT_FLOAT_EQ(walk.segments[2].reverseDensity, 3.0f * (1.0f - c.probability));
+    }
+}
+
+TEST(RayWalk, ScatteringInAWhiteSlabKeepsTheThroughputAndStaysInside)
+{
+    // A slab 1 < z < 2 of a non-absorbing medium, bounded by two clear
+    // volume boundaries; paths from below scatter inside until they leave.
+    constexpr uint32_t kVolumeBoundary = 0x400u;
+    ObjectRef lower = QuadWith(1.0f, kClear, kVolumeBoundary);
+    ObjectRef upper = QuadModel(2.0f);
+    AsModel(upper).AppearanceSlot() = AsModel(lower).AppearanceSlot();
+    AsModel(upper).SetFlags(AsModel(upper).GetFlags() | kVolumeBoundary);
+    static_cast<Appearance&>(*AsModel(lower).AppearanceSlot()).renderMedium.InitNew(new GreyMedium(3.0f, 1.0f));
+
+    Walk walk({lower, upper});
+    uint32_t scatteringPoints = 0;
+    for (int path = 0; path < 200; ++path) {
+        walk.Restart();
+        walk.context.ExtendPathInMedia(walk.ray, walk.hits, walk.segments, 1000);
+        for (uint32_t i = 1; i < walk.hits.Count(); ++i) {
+            const IntersectionRecord& hit = walk.hits[i];
+            if (hit.media[0] == nullptr) continue;
+            ++scatteringPoints;
+            EXPECT_EQ(walk.segments[i].segmentFlags, PathSegment::kMediumEvent);
+            // Every scattering point lies in the slab: segments end at its walls.
+            EXPECT_GT(hit.position[2], 1.0);
+            EXPECT_LT(hit.position[2], 2.0);
+            EXPECT_GE(hit.position[0], 0.0);
+            EXPECT_LE(hit.position[0], 1.0);
+        }
+        // Nothing is absorbed: a segment carries 1, or the distance weight
+        // 1 / sigma while it ends at a scattering point whose phase weight
+        // sigma the next segment takes on.
+        for (uint32_t k = 1; k < walk.segments.Count(); ++k) {
+            const bool toScattering = k < walk.hits.Count() && walk.hits[k].media[0] != nullptr;
+            EXPECT_NEAR(walk.segments[k].throughput[0], toScattering ? 1.0f / 3.0f : 1.0f, 1e-4f)
+                << "path " << path << " segment " << k;
+        }
+        // With budget to spare every path ends by leaving the scene.
+        EXPECT_EQ(walk.segments.Count(), walk.hits.Count() + 1);
+    }
+    EXPECT_GT(scatteringPoints, 200u);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST(TracingContext, WorkerCopiesShareTheSceneButOwnSamplerStacksAndScratch)
     control.camera = &camera;
     control.maxDepth = 9;
     control.bandTable.wavelength[0] = 401.0f;
-    for (uintptr_t i = 1; i <= 3; ++i) control.mediumStack.Append(MediumStackEntry{i * 8, nullptr});
+    for (uintptr_t i = 1; i <= 3; ++i) control.mediumStack.Push(i * 8, nullptr);
     control.hitData.Append(42);
     control.hitDataUsed = 1;
     control.sampler->Next1D();

@@ -64,7 +64,7 @@ public:
 class Medium : public MediumObject {
 public:
     explicit Medium(uint32_t flags) : flags_(flags) {}
-    uint32_t GetFlags() const override { return flags_; }
+    uint32_t GetInteractionFlags() const override { return flags_; }
 
 private:
     uint32_t flags_;

@@ -13,6 +13,7 @@
 #include "core/object/IntersectionModifier.h"
 #include "core/object/MaterialObject.h"
 #include "core/object/MediumObject.h"
+#include "core/object/ShadingPoint.h"
 #include "core/object/ShapeModifier.h"
 #include "core/object/TextureObject.h"
 #include "core/object/ValueModifier.h"
@@ -202,15 +203,11 @@ TEST(NullObjectTest, MaterialLinksAndSelection)
     EXPECT_EQ(material.GetSelectionIndex(), -1);
 }
 
-TEST(NullObjectTest, MediumAbsorption)
+TEST(NullObjectTest, MediumAbsorptionSwitchAndSpectrum)
 {
     MediumObject medium;
     EXPECT_FALSE(medium.HasAbsorption());
-    const double a[3] = {0.0, 0.0, 0.0};
-    const double b[3] = {0.0, 3.0, 4.0};
-    Spectrum out(0.5f, &SpectralBandTable);
-    EXPECT_FALSE(medium.Transmittance(a, b, nullptr, out));
-    EXPECT_EQ(out[0], 0.5f);  // untouched
+    EXPECT_EQ(medium.GetInteractionFlags(), 0u);
 
     struct EmptyCase {
         float coefficient;
@@ -218,18 +215,15 @@ TEST(NullObjectTest, MediumAbsorption)
     };
     for (const EmptyCase& c : {EmptyCase{0.0f, true}, EmptyCase{-0.0f, true},
                                EmptyCase{std::numeric_limits<float>::quiet_NaN(), false}, EmptyCase{0.5f, false}}) {
-        EXPECT_TRUE(medium.SetAbsorption(c.coefficient, ObjectRef()));
+        EXPECT_TRUE(medium.SetAbsorption(c.coefficient, nullptr));
         EXPECT_TRUE(medium.HasAbsorption());
         EXPECT_EQ(medium.IsEmpty(), c.empty) << c.coefficient;
     }
-    ASSERT_TRUE(medium.Transmittance(a, b, nullptr, out));
-    for (int i = 0; i < Spectrum::kBands; ++i) {
-        EXPECT_FLOAT_EQ(out[i], std::exp(-0.5f * 5.0f));
-    }
+    EXPECT_EQ(medium.GetInteractionFlags(), 1u);
 
     // A held spectrum makes the medium non-empty and stays alive when set again.
-    ObjectRef spectrum;
-    spectrum.InitNew(new Object());
+    Ref<SpectralFunction> spectrum;
+    spectrum.InitNew(new SpectralFunction());
     medium.SetAbsorption(0.0f, spectrum);
     EXPECT_FALSE(medium.IsEmpty());
     EXPECT_EQ(spectrum->GetCountWord(), 10u);
@@ -240,20 +234,6 @@ TEST(NullObjectTest, MediumAbsorption)
     EXPECT_FALSE(medium.HasAbsorption());
     EXPECT_TRUE(medium.IsEmpty());
     EXPECT_EQ(medium.GetAbsorptionCoefficient(), 0.0f);
-}
-
-TEST(NullObjectTest, MediumRecordQueriesClearTheirWords)
-{
-    MediumObject medium;
-    uint32_t one[1] = {7};
-    uint32_t two[2] = {7, 7};
-    EXPECT_FALSE(medium.QueryRecord5(one));
-    EXPECT_FALSE(medium.QueryRecord6(two));
-    EXPECT_EQ(one[0], 0u);
-    EXPECT_EQ(two[0] + two[1], 0u);
-    EXPECT_EQ(medium.RealQuery8(), 0.0f);
-    EXPECT_EQ(medium.RealQuery12(), 1.0f);
-    EXPECT_TRUE(medium.Query19());
 }
 
 TEST(NullObjectTest, ValueModifierPassesValuesThrough)
