@@ -39,9 +39,10 @@ struct DirectLightQuery {
     // Component bit that selects scattering inside a medium.
     static constexpr uint32_t kMediumScattering = 0x1000;
 
-    // The caller's media; a second stack, used to save and restore it, lies
-    // directly behind it (pass the first of two adjacent stacks).
+    // The caller's media, and a spare stack that the media walks use to
+    // save and restore it.
     MediumStack* mediumStack = nullptr;
+    MediumStack* spareMediumStack = nullptr;
     ScratchArena* scratch = nullptr;
     // When set, the perceptual estimators also return their power-weighted estimate.
     Spectrum* secondOutput = nullptr;
