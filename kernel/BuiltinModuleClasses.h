@@ -36,6 +36,7 @@
 #include "scene/OmniLight.h"
 #include "scene/ProjectorLight.h"
 #include "scene/Scene.h"
+#include "scene/SimpleToneMapping.h"
 #include "scene/SkyPortalLight.h"
 #include "scene/SkySettings.h"
 #include "scene/SpotLight.h"
@@ -181,7 +182,9 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     // "BVH GPU Environment" 1679, "kDTree Environment" 1616, "Octree Environment" 1363,
     MIREO_BUILTIN_MODULE(RawEnvironment, KindEnvironment, RawEnvironment::kClassName, RawEnvironment::kRevision,
                          false),
-    // Filters: "Simple Tone Mapping" 1335 (O).
+    // Filters:
+    MIREO_BUILTIN_MODULE(SimpleToneMapping, KindFilter, SimpleToneMapping::GetModuleName(),
+                         SimpleToneMapping::GetModuleRevision(), true),
     // Image handlers: "Mireo HDR Image Handler" "$$", "Mireo OpenEXR Image Handler" "$$" (K),
     MIREO_BUILTIN_MODULE(FreeImageSupport, KindImageHandler, FreeImageSupport::kClassName,
                          FreeImageSupport::kRevision, false),

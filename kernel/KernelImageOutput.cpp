@@ -243,9 +243,8 @@ bool Kernel::UpdateSceneDisplay()
             continue;
         }
         Filter& filter = static_cast<Filter&>(*slot);
-        if ((filter.GetState() & 1u) != 0 && !filter.IsReady()) {
+        if ((filter.GetFlags() & 1u) != 0 && !filter.Prepare()) {
             ready = false;
-            break;
         }
     }
     if (!currentScene || currentScene->GetKind() != KindScene) {
@@ -257,8 +256,8 @@ bool Kernel::UpdateSceneDisplay()
     }
     ObjectRef toneMapping;
     ObjectRef depthRange;
-    display->CreateToneMapping(toneMapping);
-    display->CreateDepthRange(depthRange);
+    display->CreateExposureFilter(toneMapping);
+    display->CreateDepthFilter(depthRange);
     bool all = true;
     for (const ObjectRef& slot : rayTracers) {
         if (!slot || slot->GetKind() != KindRayTracer) {

@@ -6,101 +6,16 @@
 #include "core/foundation/FileSystem.h"
 #include "core/foundation/Spectrum.h"
 #include "core/runtime/KernelServices.h"
-#include "core/object/DepthRangeFilter.h"
 #include "core/object/Film.h"
+#include "scene/DepthFilter.h"
+#include "scene/ExposureFilter.h"
 #include "scene/PixelSink.h"
 #include "scene/RgbaSinks.h"
-#include "core/object/ToneMappingFilter.h"
 #include "core/object/Camera.h"
 #include "core/object/PositionModifier.h"
 #include "core/object/ValueModifier.h"
 
 namespace mireo {
-
-namespace {
-
-// The display block: its tag 0x4D520000 + D (D 0: no settings follow), then
-// for D above 0 the byte count of the settings and the settings.
-constexpr uint32_t kDisplayTag = 0x4D520000u;
-constexpr uint32_t kDisplayVersion = 9;
-constexpr uint32_t kSettingCount = 10;
-
-void GetSettings(const Display& display, float out[kSettingCount])
-{
-    const float values[kSettingCount] = {display.iso,          display.minZ,          display.maxZ,
-                                         display.fNumber,      display.shutterSpeed,  display.focusDistance,
-                                         display.filmWidth,    display.filmHeight,    display.focalLength,
-                                         display.gamma};
-    for (uint32_t i = 0; i < kSettingCount; ++i) {
-        out[i] = values[i];
-    }
-}
-
-void SetSettings(Display& display, const float in[kSettingCount])
-{
-    float* targets[kSettingCount] = {&display.iso,          &display.minZ,         &display.maxZ,
-                                     &display.fNumber,      &display.shutterSpeed, &display.focusDistance,
-                                     &display.filmWidth,    &display.filmHeight,   &display.focalLength,
-                                     &display.gamma};
-    for (uint32_t i = 0; i < kSettingCount; ++i) {
-        *targets[i] = in[i];
-    }
-}
-
-bool WriteDisplayBlock(const Display& display, FILE* file, bool withoutDisplay)
-{
-    const uint32_t tag = kDisplayTag + (withoutDisplay ? 0 : kDisplayVersion);
-    if (WriteFileData(&tag, 4, 1, file) != 1) {
-        return false;
-    }
-    if (withoutDisplay) {
-        return true;
-    }
-    float settings[kSettingCount];
-    GetSettings(display, settings);
-    const uint32_t size = sizeof(settings);
-    return WriteFileData(&size, 4, 1, file) == 1 && WriteFileData(settings, 4, kSettingCount, file) == kSettingCount;
-}
-
-// Reads the display block; the settings go into the display when given.
-// False when the file does not begin with a display block.
-bool ReadDisplayBlock(FILE* file, Display* display)
-{
-    uint32_t tag = 0;
-    if (ReadFileData(&tag, 4, 1, file) != 1 || (tag & 0xFFFF0000u) != kDisplayTag || (tag & 0xFFFFu) > 9) {
-        return false;
-    }
-    if ((tag & 0xFFFFu) == 0) {
-        return true;
-    }
-    uint32_t size = 0;
-    if (ReadFileData(&size, 4, 1, file) != 1) {
-        return false;
-    }
-    float settings[kSettingCount];
-    const uint32_t known = size < sizeof(settings) ? size : uint32_t(sizeof(settings));
-    if (known != sizeof(settings) || ReadFileData(settings, 1, known, file) != known ||
-        SeekFile(file, int64_t(size) - known, SeekCurrent) != 0) {
-        return false;
-    }
-    if (display != nullptr) {
-        SetSettings(*display, settings);
-    }
-    return true;
-}
-
-// Closes the file on every way out.
-struct FileCloser {
-    FILE* file;
-    ~FileCloser()
-    {
-        if (file != nullptr) {
-            fclose(file);
-        }
-    }
-};
-
-}  // namespace
 
 Display::Display()
 {
@@ -278,70 +193,6 @@ void Display::UpdateFromCamera(const ObjectRef* cameraSlot, float time)
     focusDistance = distance;
 }
 
-bool Display::LoadFilm(Film& film, const String& path, FilmHeader* header)
-{
-    FileCloser closer{OpenFile(path.GetText(), "rb")};
-    if (closer.file == nullptr) {
-        return false;
-    }
-    lock.LockWrite();
-    const bool read = ReadDisplayBlock(closer.file, header == nullptr ? this : nullptr) &&
-                      film.Read(closer.file, header);
-    film.valid = read ? 1 : film.valid;
-    lock.UnlockWrite();
-    return read;
-}
-
-bool Display::MergeFilm(Film& film, const String& path)
-{
-    FileCloser closer{OpenFile(path.GetText(), "rb")};
-    if (closer.file == nullptr) {
-        return false;
-    }
-    lock.LockWrite();
-    const bool merged = ReadDisplayBlock(closer.file, nullptr) && film.MergeFrom(closer.file);
-    film.valid = merged ? 1 : film.valid;
-    lock.UnlockWrite();
-    return merged;
-}
-
-bool Display::SubtractFilm(Film& film, const String& path)
-{
-    FileCloser closer{OpenFile(path.GetText(), "rb")};
-    if (closer.file == nullptr) {
-        return false;
-    }
-    lock.LockWrite();
-    const bool subtracted = ReadDisplayBlock(closer.file, nullptr) && film.SubtractFrom(closer.file);
-    lock.UnlockWrite();
-    return subtracted;
-}
-
-bool Display::CompareFilm(Film& film, const String& path, std::vector<FilmDifference>& out)
-{
-    FileCloser closer{OpenFile(path.GetText(), "rb")};
-    if (closer.file == nullptr) {
-        return false;
-    }
-    lock.LockWrite();
-    const bool compared = ReadDisplayBlock(closer.file, nullptr) && film.CompareWith(closer.file, out);
-    lock.UnlockWrite();
-    return compared;
-}
-
-bool Display::SaveFilm(const Film& film, const String& path, bool withoutDisplay)
-{
-    FILE* file = OpenFile(path.GetText(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    lock.LockRead();
-    bool written = WriteDisplayBlock(*this, file, withoutDisplay) && film.Write(file);
-    lock.UnlockRead();
-    written = fclose(file) == 0 && written;
-    return written;
-}
-
 bool Display::RenderImage(const Film& film, const String& path, KernelServices& kernel, uint32_t colourSelection,
                           uint32_t alphaSelection, const float weights[3])
 {
@@ -363,25 +214,23 @@ bool Display::RenderImage(const Film& film, const String& path, KernelServices& 
     return done;
 }
 
-ObjectRef& Display::CreateToneMapping(ObjectRef& out)
+ObjectRef& Display::CreateExposureFilter(ObjectRef& out)
 {
-    auto* filter = new ToneMappingFilter();
-    lock.LockRead();
-    filter->exposureScale = GetExposureScale();
+    auto* filter = new ExposureFilter();
+    filter->exposure = GetExposureScale();
     filter->gamma = gamma;
-    filter->inverseGamma = gamma > 0.0f ? 1.0f / gamma : 1.0f;
-    lock.UnlockRead();
+    filter->inverseGamma = 1.0f / gamma;
+    filter->brightness = brightness;
+    filter->burnWeight = burn ? burnWeight : 1.0f;
     out.ResetNew(filter);
     return out;
 }
 
-ObjectRef& Display::CreateDepthRange(ObjectRef& out)
+ObjectRef& Display::CreateDepthFilter(ObjectRef& out)
 {
-    auto* filter = new DepthRangeFilter();
-    lock.LockRead();
-    filter->minZ = minZ;
-    filter->maxZ = maxZ;
-    lock.UnlockRead();
+    auto* filter = new DepthFilter();
+    filter->nearDistance = minZ;
+    filter->farDistance = maxZ;
     out.ResetNew(filter);
     return out;
 }

@@ -4,6 +4,7 @@
 // frames and regions of interest, under a readers-writer lock.
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "core/foundation/Array.h"
@@ -111,8 +112,12 @@ public:
     bool MergeFilm(Film& film, const String& path);
     bool SubtractFilm(Film& film, const String& path);
     bool CompareFilm(Film& film, const String& path, std::vector<FilmDifference>& out);
-    // Writes the display block (none with the flag) and the film block.
+    // Writes a version 9 display block (a version 0 tag alone with the flag)
+    // and the film block; true when everything was written.
     bool SaveFilm(const Film& film, const String& path, bool withoutDisplay);
+    // Reads a display block at the file's position and discards it; false
+    // when the file holds no whole display block there.
+    static bool ReadBlock(std::FILE* file);
 
     // The film as an 8-bit image file written through the kernel: with
     // alpha selection 0 through the display's own image (lock held
@@ -127,10 +132,11 @@ public:
     // that is not of the colour type or a scale that is not finite.
     bool RenderThumbnail(const Film& film, RgbPixelBuffer& target, uint32_t channelId, const float gains[3],
                          uint32_t blockLimit) const;
-    // New filters (kind 6) from the settings: the exposure scale and gamma,
-    // and the depth range.
-    ObjectRef& CreateToneMapping(ObjectRef& out);
-    ObjectRef& CreateDepthRange(ObjectRef& out);
+    // New display filters (kind 6, one reference in out): snapshots of the
+    // exposure, gamma, brightness and burn, and of the depth range. The
+    // settings are read without the lock.
+    ObjectRef& CreateExposureFilter(ObjectRef& out);
+    ObjectRef& CreateDepthFilter(ObjectRef& out);
 
     // The display's own 8-bit image (written by RenderImage).
     RgbPixelBuffer image;
@@ -192,6 +198,12 @@ private:
     bool GetBlending(const String& name, Variant& value) const;
     bool SetBlending(const String& name, const Variant& value);
 };
+
+// Reads the frame-blending part of a display block: the four frame numbers
+// ("Total Frames", "Start Frame", "End Frame", "Current Frame") and the key
+// frames, which replace the set (the first entry of a frame number wins).
+// False for a part that the file does not hold whole.
+bool ReadFrameBlending(uint32_t frames[4], DisplayFrameSet& set, std::FILE* file);
 
 // Curve sample lookup: x in [0, 1] over count samples, linear between
 // neighbours, the last sample at and above 1.

@@ -19,7 +19,7 @@ Filter* FilterIn(const ObjectRef& slot)
 float RayTracer::MapDisplayValue(float value) const
 {
     Filter* filter = FilterIn(toneFilter);
-    return filter != nullptr ? filter->Inverse(value) : value;
+    return filter != nullptr ? filter->Invert(value) : value;
 }
 
 void RayTracer::GetDepthRange(float& nearDistance, float& farDistance) const
@@ -27,8 +27,8 @@ void RayTracer::GetDepthRange(float& nearDistance, float& farDistance) const
     nearDistance = 0.0f;
     farDistance = 1.0f;
     if (Filter* filter = FilterIn(rangeFilter)) {
-        farDistance = filter->Inverse(0.0f);
-        nearDistance = filter->Inverse(1.0f);
+        farDistance = filter->Invert(0.0f);
+        nearDistance = filter->Invert(1.0f);
     }
 }
 

@@ -10,12 +10,12 @@
 #include "kernel/Kernel.h"
 #include "core/object/RayTracer.h"
 #include "scene/Scene.h"
-#include "core/object/DepthRangeFilter.h"
+#include "scene/DepthFilter.h"
 #include "scene/Display.h"
+#include "scene/ExposureFilter.h"
 #include "core/object/Film.h"
 #include "core/object/Filter.h"
 #include "session/ImageHandler.h"
-#include "core/object/ToneMappingFilter.h"
 #include "tests/core/foundation/TempFolder.h"
 #include "tests/kernel/KernelTestModules.h"
 #include "tests/kernel/RecordingImageHandler.h"
@@ -257,8 +257,8 @@ TEST_F(KernelImageOutputTest, SceneDisplayIsHandedToEveryEngine)
     EXPECT_TRUE(kernel.UpdateSceneDisplay());
     ASSERT_TRUE(tracer.toneFilter);
     ASSERT_TRUE(tracer.rangeFilter);
-    EXPECT_EQ(static_cast<const DepthRangeFilter&>(*tracer.rangeFilter).maxZ, 25.0f);
-    EXPECT_FLOAT_EQ(static_cast<const ToneMappingFilter&>(*tracer.toneFilter).exposureScale,
+    EXPECT_EQ(static_cast<const DepthFilter&>(*tracer.rangeFilter).farDistance, 25.0f);
+    EXPECT_FLOAT_EQ(static_cast<const ExposureFilter&>(*tracer.toneFilter).exposure,
                     683.0f / 179.0f * 100.0f / (250.0f * 5.6f * 5.6f));
 }
 
@@ -266,8 +266,13 @@ namespace {
 
 class UnreadyFilter : public Filter {
 public:
-    uint32_t GetState() override { return 3; }
-    bool IsReady() override { return false; }
+    uint32_t GetFlags() override { return 3; }
+    bool Prepare() override
+    {
+        ++prepared;
+        return false;
+    }
+    int prepared = 0;
 };
 
 }  // namespace
@@ -282,7 +287,13 @@ TEST_F(KernelImageOutputTest, AnUnreadyFilterMakesTheUpdateFail)
     ObjectRef unready;
     unready.InitNew(new UnreadyFilter());
     kernel.GetModuleList(ListFilters).Append(unready);
+    ObjectRef second;
+    second.InitNew(new UnreadyFilter());
+    kernel.GetModuleList(ListFilters).Append(second);
     EXPECT_FALSE(kernel.UpdateSceneDisplay());
+    // Every filter that asks for it is prepared, also after a failure.
+    EXPECT_EQ(static_cast<UnreadyFilter&>(*unready).prepared, 1);
+    EXPECT_EQ(static_cast<UnreadyFilter&>(*second).prepared, 1);
 }
 
 }  // namespace mireo

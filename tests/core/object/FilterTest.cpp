@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "core/object/DepthRangeFilter.h"
+#include "core/object/FilmChannel.h"
 #include "core/object/Filter.h"
-#include "core/object/ToneMappingFilter.h"
 #include "tests/CaseText.h"
 
 namespace mireo {
@@ -14,10 +13,11 @@ namespace {
 class LinearFilter : public Filter {
 public:
     LinearFilter(float scale, float offset) : scale_(scale), offset_(offset) {}
-    void MapColor(float out[3], const float in[3]) override
+    float* Apply(float out[3], const float in[3]) override
     {
         ++mappings;
         for (int c = 0; c < 3; ++c) out[c] = in[c] * scale_ + offset_;
+        return out;
     }
     int mappings = 0;
 
@@ -41,7 +41,7 @@ TEST_P(FilterInverseTest, SearchFindsTheInputLevel)
 {
     const SearchCase& c = GetParam();
     LinearFilter filter(c.scale, c.offset);
-    EXPECT_FLOAT_EQ(filter.Inverse(c.target), c.expected);
+    EXPECT_FLOAT_EQ(filter.Invert(c.target), c.expected);
     EXPECT_LE(filter.mappings, c.maxMappings);
 }
 
@@ -58,59 +58,26 @@ TEST(FilterTest, BaseMapsColoursUnchanged)
     Filter filter;
     const float in[3] = {0.25f, -1.0f, 3.0f};
     float out[3];
-    filter.MapColor(out, in);
+    EXPECT_EQ(filter.Apply(out, in), out);
     EXPECT_EQ(out[0], 0.25f);
     EXPECT_EQ(out[1], -1.0f);
     EXPECT_EQ(out[2], 3.0f);
-    EXPECT_FLOAT_EQ(filter.Inverse(0.4f), 0.4f);
+    EXPECT_FLOAT_EQ(filter.Invert(0.4f), 0.4f);
 }
 
-TEST(FilterTest, DepthRangeMapsNearToOneAndFarToZeroAndInvertsExactly)
+TEST(FilterTest, BaseAnswersOfTheInterface)
 {
-    DepthRangeFilter filter;
-    filter.minZ = 2.0f;
-    filter.maxZ = 10.0f;
-    const float in[3] = {2.0f, 6.0f, 10.0f};
-    float out[3];
-    filter.MapColor(out, in);
-    EXPECT_FLOAT_EQ(out[0], 1.0f);
-    EXPECT_FLOAT_EQ(out[1], 0.5f);
-    EXPECT_FLOAT_EQ(out[2], 0.0f);
-    const float outside[3] = {0.0f, 20.0f, 1.0f};
-    filter.MapColor(out, outside);
-    EXPECT_EQ(out[0], 1.0f);  // clamped
-    EXPECT_EQ(out[1], 0.0f);
-    EXPECT_FLOAT_EQ(filter.Inverse(1.0f), 2.0f);
-    EXPECT_FLOAT_EQ(filter.Inverse(0.0f), 10.0f);
-    EXPECT_FLOAT_EQ(filter.Inverse(0.25f), 8.0f);
-
-    // An empty range shows 0 instead of dividing by zero.
-    filter.minZ = filter.maxZ = 4.0f;
-    filter.MapColor(out, in);
-    EXPECT_EQ(out[0], 0.0f);
-    EXPECT_EQ(filter.Inverse(1.0f), 4.0f);
-}
-
-TEST(FilterTest, ToneMappingInverseRoundTripsDisplayValues)
-{
-    ToneMappingFilter filter;
-    filter.exposureScale = 2.0f;
-    filter.gamma = 2.2f;
-    filter.inverseGamma = 1.0f / 2.2f;
-    for (const float value : {2.0f / 255.0f, 32.0f / 255.0f, 0.5f, 1.0f}) {
-        const float radiance = filter.Inverse(value);
-        EXPECT_NEAR(radiance, std::pow(value, 2.2f) / 2.0f, 0.001f) << value;
-        const float in[3] = {radiance, radiance, radiance};
-        float out[3];
-        filter.MapColor(out, in);
-        EXPECT_NEAR(out[0], value, 0.0002f) << value;
-    }
-    const float dark[3] = {-1.0f, 0.0f, 0.5f};
-    float out[3];
-    filter.MapColor(out, dark);
-    EXPECT_EQ(out[0], 0.0f);
-    EXPECT_EQ(out[1], 0.0f);
-    EXPECT_FLOAT_EQ(out[2], 1.0f);
+    Filter filter;
+    FilmChannel channel;
+    channel.Allocate(1, 1);
+    channel.data[0] = 0.5f;
+    EXPECT_EQ(filter.GetFlags(), 2u);
+    EXPECT_FALSE(filter.QueryFlag());
+    EXPECT_TRUE(filter.Prepare());
+    EXPECT_TRUE(filter.ReservedQuery());
+    EXPECT_TRUE(filter.ProcessChannel(channel));
+    EXPECT_EQ(channel.data[0], 0.5f);
+    EXPECT_EQ(filter.GetKind(), KindFilter);
 }
 
 }  // namespace

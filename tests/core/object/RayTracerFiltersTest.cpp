@@ -2,14 +2,32 @@
 
 #include <cmath>
 
+#include "core/object/Filter.h"
 #include "core/object/RayTracer.h"
-#include "core/object/DepthRangeFilter.h"
-#include "core/object/ToneMappingFilter.h"
 
 namespace mireo {
 namespace {
 
-class TrackedFilter : public DepthRangeFilter {
+// A depth range with an exact inverse: level 1 is near, 0 is far.
+class RangeFilter : public Filter {
+public:
+    float Invert(float level) override { return (nearDistance - farDistance) * level + farDistance; }
+    float nearDistance = 0.0f;
+    float farDistance = 10.0f;
+};
+
+// Scales colours; the base search finds the inverse.
+class ScaleFilter : public Filter {
+public:
+    float* Apply(float out[3], const float in[3]) override
+    {
+        for (int c = 0; c < 3; ++c) out[c] = in[c] * scale;
+        return out;
+    }
+    float scale = 1.0f;
+};
+
+class TrackedFilter : public RangeFilter {
 public:
     explicit TrackedFilter(bool* destroyed) : destroyed_(destroyed) {}
     ~TrackedFilter() override { *destroyed_ = true; }
@@ -41,15 +59,13 @@ TEST(RayTracerFiltersTest, WithoutFiltersValuesPassAndTheRangeIsZeroToOne)
 TEST(RayTracerFiltersTest, FiltersGiveTheDepthRangeAndDisplayRadiance)
 {
     RayTracer engine;
-    auto* depth = new DepthRangeFilter();
-    depth->minZ = 2.0f;
-    depth->maxZ = 10.0f;
+    auto* depth = new RangeFilter();
+    depth->nearDistance = 2.0f;
+    depth->farDistance = 10.0f;
     ObjectRef depthRef;
     depthRef.InitNew(depth);
-    auto* tone = new ToneMappingFilter();
-    tone->exposureScale = 4.0f;
-    tone->gamma = 1.0f;
-    tone->inverseGamma = 1.0f;
+    auto* tone = new ScaleFilter();
+    tone->scale = 4.0f;
     ObjectRef toneRef;
     toneRef.InitNew(tone);
     EXPECT_TRUE(engine.SetDisplay(toneRef));
