@@ -38,6 +38,8 @@
 #include "scene/Scene.h"
 #include "scene/SimpleToneMapping.h"
 #include "scene/SkyPortalLight.h"
+#include "session/HdrImageHandler.h"
+#include "session/OpenExrImageHandler.h"
 #include "scene/SkySettings.h"
 #include "scene/SpotLight.h"
 #include "scene/Sphere.h"
@@ -185,7 +187,11 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     // Filters:
     MIREO_BUILTIN_MODULE(SimpleToneMapping, KindFilter, SimpleToneMapping::GetModuleName(),
                          SimpleToneMapping::GetModuleRevision(), true),
-    // Image handlers: "Mireo HDR Image Handler" "$$", "Mireo OpenEXR Image Handler" "$$" (K),
+    // Image handlers:
+    MIREO_BUILTIN_MODULE(HdrImageHandler, KindImageHandler, HdrImageHandler::GetModuleName(),
+                         HdrImageHandler::GetModuleRevision(), false),
+    MIREO_BUILTIN_MODULE(OpenExrImageHandler, KindImageHandler, OpenExrImageHandler::GetModuleName(),
+                         OpenExrImageHandler::GetModuleRevision(), false),
     MIREO_BUILTIN_MODULE(FreeImageSupport, KindImageHandler, FreeImageSupport::kClassName,
                          FreeImageSupport::kRevision, false),
     // Direct light estimators (K, O): "Perceptual Direct Estimator" 1347, "Adaptive Direct Estimator" 1363.

@@ -21,12 +21,6 @@ constexpr const char kSaveMultiLayered[] = "Save Multi Layered";
 
 }  // namespace
 
-ExrOutputDefaults& ExrOutputDefaults::Global()
-{
-    static constinit ExrOutputDefaults defaults;
-    return defaults;
-}
-
 ExrConfiguration::ExrConfiguration()
 {
     const ExrOutputDefaults initial;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "kernel/ExrOutputDefaults.h"
+#include "core/object/ExrOutputDefaults.h"
 #include "core/object/Object.h"
 
 namespace mireo {

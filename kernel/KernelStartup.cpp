@@ -7,6 +7,7 @@
 #include "core/foundation/FileSystem.h"
 #include "core/foundation/LibraryCredits.h"
 #include "session/FreeImageBridge.h"
+#include "session/OpenExrImageHandler.h"
 #include "core/foundation/SpectralBandTable.h"
 #include "core/foundation/Thread.h"
 #include "core/foundation/Time.h"
@@ -295,6 +296,7 @@ void KernelStartup::AddLinkedLibraryCredits()
     LibraryCredits::Add({"zlib", "(https://zlib.net) - Copyright (c) Jean-loup Gailly and Mark Adler", &zlibVersion});
     LibraryCredits::Add({"FreeImage", "(https://freeimage.sourceforge.io) - the FreeImage open source image library",
                          &FreeImageVersionText});
+    LibraryCredits::Add({"OpenEXR", OpenExrImageHandler::GetCreditText(), &OpenExrImageHandler::GetVersionText});
 }
 
 void KernelStartup::PrintToolkitCredits()

@@ -113,6 +113,23 @@ TEST_F(BuiltinModuleClassesTest, ClipMappingIsMadeUnderItsOldNameToo)
     }
 }
 
+TEST_F(BuiltinModuleClassesTest, ImageHandlersInTheirOrderAndTheToneMappingFilter)
+{
+    const int32_t hdr = registry.FindClass("Mireo HDR Image Handler", KindImageHandler);
+    const int32_t exr = registry.FindClass("Mireo OpenEXR Image Handler", KindImageHandler);
+    const int32_t freeImage = registry.FindClass("Free Image Support", KindImageHandler);
+    ASSERT_GE(hdr, 0);
+    EXPECT_EQ(exr, hdr + 1);
+    EXPECT_EQ(freeImage, exr + 1);
+    const int32_t tone = registry.FindClass("Simple Tone Mapping", KindFilter);
+    ASSERT_GE(tone, 0);
+    EXPECT_EQ(registry.GetClassOption(tone), 1u);
+    ObjectRef made;
+    made.InitNew(registry.CreateObject(exr));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetName(), String("Mireo OpenEXR Image Handler"));
+}
+
 TEST_F(BuiltinModuleClassesTest, CoreClassesAboveTheKernelAreMade)
 {
     for (int32_t index = ModuleRegistry::kFirstCoreIndex; index >= ModuleRegistry::kLastCoreIndex; --index) {

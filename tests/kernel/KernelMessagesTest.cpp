@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/ExrConfiguration.h"
-#include "kernel/ExrOutputDefaults.h"
+#include "core/object/ExrOutputDefaults.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelFilm.h"
 #include "kernel/KernelMessages.h"

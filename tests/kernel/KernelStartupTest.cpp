@@ -15,6 +15,7 @@
 #include "core/runtime/KernelSettings.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelStartup.h"
+#include "session/OpenExrImageHandler.h"
 #include "core/object/Modeller.h"
 #include "kernel/ZivoToolkit.h"
 #include "tests/core/foundation/TempFolder.h"
@@ -172,6 +173,7 @@ TEST(ToolkitCreditsTest, EachCreditIsALinkedLibraryWithItsOwnVersion)
         {"libzip", zip_libzip_version()},
         {"zlib", zlibVersion()},
         {"FreeImage", FreeImage_GetVersion()},
+        {"OpenEXR", OpenExrImageHandler::GetVersionText()},
     };
     std::set<std::string> credited;
     std::istringstream lines(capture.log->lines);
@@ -186,7 +188,7 @@ TEST(ToolkitCreditsTest, EachCreditIsALinkedLibraryWithItsOwnVersion)
         EXPECT_TRUE(line.ends_with(" (Version " + library->second + ")")) << line;
         credited.insert(name);
     }
-    EXPECT_EQ(credited, (std::set<std::string>{"libzip", "zlib", "FreeImage"}));
+    EXPECT_EQ(credited, (std::set<std::string>{"libzip", "zlib", "FreeImage", "OpenEXR"}));
     EXPECT_NE(capture.log->lines.find("==================== End of Initialization"), std::string::npos);
 }
 

@@ -6,6 +6,8 @@
 
 namespace mireo {
 
+class Film;
+
 struct ExrOutputDefaults {
     static constexpr uint32_t kChannelCount = 23;
     // Flag word bit: all channels go into one multi-layer file.
@@ -21,5 +23,14 @@ struct ExrOutputDefaults {
     // The one process-wide set.
     static ExrOutputDefaults& Global();
 };
+
+// The configured bit depth of a film channel for image saving: "Main Bits"
+// for the main channel, "Relight Bits" for light channels, and for output
+// channels the entry of the first name prefix that matches (Normal, Depth,
+// Alpha, Object Id, Material Id, Direct, AO, GI, SSS, Reflection,
+// Refraction, Transparent, Irradiance, Position, UV, Shadow, Mask, Raw
+// Diffuse Color, Raw Diffuse Lighting, Raw Diffuse GI, Self Illumination),
+// "Normal Bits" when none does; 16 for ids of any other list.
+uint32_t GetChannelBitDepth(const Film& film, uint32_t channelId);
 
 }  // namespace mireo
