@@ -14,6 +14,7 @@
 #include "core/object/Appearance.h"
 #include "core/object/BSDF.h"
 #include "core/object/Camera.h"
+#include "core/object/HitShadingPoint.h"
 #include "core/object/MaterialObject.h"
 #include "core/object/Model.h"
 #include "core/object/ShadingPoint.h"
@@ -83,23 +84,6 @@ float GeometryFactor(const IntersectionRecord& x, const float u[3], double squar
 {
     const float c = IsMediumPoint(x) ? 1.0f : std::fmax(0.002f, std::fabs(Dot(u, x.geometricNormal)));
     return c / float(squared > 1e-8 ? squared : 1e-8);
-}
-
-ShadingPoint ShadingPointOf(const IntersectionRecord& hit)
-{
-    ShadingPoint point;
-    point.parameters = hit.parameters;
-    for (int k = 0; k < 3; ++k) {
-        point.position[k] = hit.position[k];
-        point.normal[k] = hit.shadingNormal[k];
-        point.tangent[k] = hit.tangent[k];
-        point.bitangent[k] = hit.bitangent[k];
-    }
-    point.upAxis = hit.swappedYZ;
-    point.projections = hit.projections;
-    point.shape = hit.shape;
-    point.objectFrame = hit.worldFrame;
-    return point;
 }
 
 // The chain of one subpath: from vertex g back to the first vertex not

@@ -10,6 +10,7 @@
 #include "core/object/BSDF.h"
 #include "core/object/Emittance.h"
 #include "core/object/Emitter.h"
+#include "core/object/HitShadingPoint.h"
 #include "core/object/MaterialObject.h"
 #include "core/object/Model.h"
 #include "core/object/ShadingPoint.h"
@@ -51,23 +52,6 @@ const BSDF& BsdfOf(const Appearance& appearance)
     }
     const BSDF* bsdf = static_cast<const MaterialObject&>(*material).GetBsdfSlotConst();
     return bsdf != nullptr ? *bsdf : SharedDefaultBsdf();
-}
-
-ShadingPoint ShadingPointOf(const IntersectionRecord& hit)
-{
-    ShadingPoint point;
-    point.parameters = hit.parameters;
-    for (int k = 0; k < 3; ++k) {
-        point.position[k] = hit.position[k];
-        point.normal[k] = hit.shadingNormal[k];
-        point.tangent[k] = hit.tangent[k];
-        point.bitangent[k] = hit.bitangent[k];
-    }
-    point.upAxis = hit.swappedYZ;
-    point.projections = hit.projections;
-    point.shape = hit.shape;
-    point.objectFrame = hit.worldFrame;
-    return point;
 }
 
 // The unit direction from a to b (as it is when shorter than the smallest

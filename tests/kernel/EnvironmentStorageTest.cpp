@@ -19,30 +19,18 @@
 #include "scene/GlobalSettings.h"
 #include "scene/LocationTable.h"
 #include "scene/Scene.h"
-#include "tests/core/foundation/TempFolder.h"
-#include "tests/kernel/KernelTestModules.h"
+#include "tests/kernel/ModellerKernelTest.h"
 
 namespace mireo {
 namespace {
 
 std::string Text(const String& text) { return text.GetText(); }
 
-class EnvironmentStorage : public TempFolderTest {
+class EnvironmentStorage : public ModellerKernelTest {
 protected:
     void SetUp() override
     {
-        TempFolderTest::SetUp();
-        InstallRenderCore();
-        registry_.InitNew(new ModuleRegistry(true));
-        BuiltinModuleTable::RegisterAll(*registry_);
-        log_ = new CapturingLog();
-        Ref<LogStream> log;
-        log.InitNew(log_);
-        kernel_.InitNew(new Kernel(registry_, log));
-        kernel_->SetDefaultModules();
-        RenderModeller::SetKernel(kernel_.Get());
-        XmlModeller::SetKernel(kernel_.Get());
-        savedFolder_ = GetSceneFolder();
+        ModellerKernelTest::SetUp();
         savedLocations_ = LocationTable::Global().entries;
         LocationTable::Global().Clear();
         LocationTable::Global().AppendText("Asia\nTokyo 35 41' N 139 41' E 9\n");
@@ -50,15 +38,8 @@ protected:
     void TearDown() override
     {
         LocationTable::Global().entries = savedLocations_;
-        RenderModeller::SetKernel(nullptr);
-        XmlModeller::SetKernel(nullptr);
-        SetSceneFolder(savedFolder_);
-        kernel_->ReleaseReferences();
-        kernel_.Release();
-        TempFolderTest::TearDown();
+        ModellerKernelTest::TearDown();
     }
-
-    Scene& CurrentScene() { return static_cast<Scene&>(kernel_->EnsureCurrentScene()); }
 
     // Every listed name's value as editors show it, one line each.
     static std::string Values(GlobalSettings& settings, ObjectStack& stack)
@@ -84,10 +65,6 @@ protected:
         return all;
     }
 
-    Ref<ModuleRegistry> registry_;
-    CapturingLog* log_ = nullptr;
-    Ref<Kernel> kernel_;
-    String savedFolder_;
     Array<LocationEntry> savedLocations_;
 };
 
