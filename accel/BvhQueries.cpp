@@ -1,13 +1,12 @@
 // Ray queries of the BVH Environment: occlusion, nearest hit with camera
 // clipping and the inner environment, the batches, and hit records.
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "accel/BvhEnvironment.h"
 #include "accel/BvhTraversal.h"
 #include "accel/CandidateHits.h"
+#include "core/foundation/ReciprocalSqrt.h"
 #include "core/foundation/String.h"
 #include "core/object/Model.h"
 #include "core/object/PositionModifier.h"
@@ -292,9 +291,7 @@ void BvhEnvironment::FillBakedFaceRecord(IntersectionRecord& record, const Gathe
         // A zero sum of corner normals has no direction: the geometric
         // normal stands in.
         if (valid && length2 >= 1.1754943508222875e-38f) {
-            // Reciprocal square root estimate, refined by one Newton step.
-            float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(length2)));
-            r = 0.5f * r * (3.0f - length2 * r * r);
+            const float r = ReciprocalSqrt(length2);
             for (int k = 0; k < 3; ++k) n[k] = mapped[k] * r;
             if (g[0] * n[0] + g[1] * n[1] + g[2] * n[2] < 0.0f) {
                 for (float& x : g) x = -x;

@@ -3,8 +3,8 @@
 // vectors onto the X, Y and Z axes of a frame.
 
 #include <cmath>
-#include <xmmintrin.h>
 
+#include "core/foundation/ReciprocalSqrt.h"
 #include "core/object/Frame.h"
 
 namespace mireo {
@@ -115,9 +115,8 @@ inline void Quaternion::Slerp(const Quaternion& p, const Quaternion& q, float u,
         return;
     }
     const float theta = std::acos(c);
-    // 1 / sin(theta): the processor's estimate and one Newton step.
-    float k = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(sinSquared)));
-    k = -0.5f * k * (sinSquared * k * k - 3.0f);
+    // 1 / sin(theta).
+    const float k = ReciprocalSqrt(sinSquared);
     const float s = std::sin(u * theta);
     beta = s * k;
     alpha = std::cos(u * theta) - c * s * k;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 #include <sstream>
-#include <xmmintrin.h>
 
+#include "core/foundation/ReciprocalSqrt.h"
 #include "core/runtime/MersenneTwister.h"
 #include "core/object/ObjectStack.h"
 #include "core/object/PositionModifier.h"
@@ -50,13 +50,6 @@ inline void Dot3(float out[3], const float point[3], const float origin[3])
     out[0] = point[0] - origin[0];
     out[1] = point[1] - origin[1];
     out[2] = point[2] - origin[2];
-}
-
-// 1 / sqrt(x): the processor's estimate refined by one Newton step.
-inline float ReciprocalSqrt(float x)
-{
-    const float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)));
-    return 0.5f * r * (3.0f - x * r * r);
 }
 
 inline void StoreRay(RaySegment& out, const float o[3], const float d[3])

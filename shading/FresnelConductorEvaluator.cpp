@@ -1,22 +1,11 @@
 #include "shading/FresnelConductorEvaluator.h"
 
-#include <immintrin.h>
-
 #include <cmath>
 #include <new>
 
+#include "core/foundation/ReciprocalSqrt.h"
+
 namespace mireo {
-
-namespace {
-
-// 1 / sqrt(x): the processor's estimate and one Newton step.
-float ReciprocalSqrt(float x)
-{
-    const float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)));
-    return r * (3.0f - x * r * r) * 0.5f;
-}
-
-}  // namespace
 
 RefCounted* FresnelConductorEvaluator::Duplicate() const { return new (std::nothrow) FresnelConductorEvaluator(*this); }
 

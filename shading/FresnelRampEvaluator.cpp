@@ -1,23 +1,16 @@
 #include "shading/FresnelRampEvaluator.h"
 
-#include <immintrin.h>
-
 #include <cmath>
 #include <new>
+
+#include "core/foundation/ReciprocalSqrt.h"
+#include "shading/SpectralConversionTable.h"
 
 namespace mireo {
 
 namespace {
 
-float ReciprocalSqrt(float x)
-{
-    const float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)));
-    return r * (3.0f - x * r * r) * 0.5f;
-}
-
 float Clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
-
-float Luminance(const float rgb[3]) { return 0.2561931f * rgb[0] + 0.6781883f * rgb[1] + 0.06561861f * rgb[2]; }
 
 void ToSpectrum(const float rgb[3], Spectrum& out) { out.SetRgb(rgb[0], rgb[1], rgb[2]); }
 
@@ -258,7 +251,8 @@ void FresnelRampEvaluator::GetAverageColor(Spectrum& out) const { ToSpectrum(mid
 
 void FresnelRampEvaluator::GetBrightestColor(Spectrum& out) const
 {
-    ToSpectrum(Luminance(high) > Luminance(low) ? high : low, out);
+    const bool highIsBrighter = SpectralConversionTable::RgbLuminance(high) > SpectralConversionTable::RgbLuminance(low);
+    ToSpectrum(highIsBrighter ? high : low, out);
 }
 
 }  // namespace mireo

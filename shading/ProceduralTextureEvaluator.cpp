@@ -2,13 +2,12 @@
 
 #include <cmath>
 
+#include "shading/SpectralConversionTable.h"
 #include "shading/TextureSettings.h"
 
 namespace mireo {
 
 namespace {
-
-float Luminance(const float rgb[3]) { return 0.2561931f * rgb[0] + 0.6781883f * rgb[1] + 0.06561861f * rgb[2]; }
 
 void Linearise(float out[3], const float rgb[3])
 {
@@ -96,7 +95,9 @@ void ProceduralTextureEvaluator::GetAverageColor(Spectrum& out) const { adjustme
 
 void ProceduralTextureEvaluator::GetBrightestColor(Spectrum& out) const
 {
-    adjustments.Apply(Luminance(highLinear) > Luminance(lowLinear) ? highLinear : lowLinear, out);
+    const bool highIsBrighter =
+        SpectralConversionTable::RgbLuminance(highLinear) > SpectralConversionTable::RgbLuminance(lowLinear);
+    adjustments.Apply(highIsBrighter ? highLinear : lowLinear, out);
 }
 
 float ProceduralTextureEvaluator::EvaluateScalarAtUV(const float[2], const float point[3], uint32_t code,

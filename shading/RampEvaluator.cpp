@@ -4,13 +4,12 @@
 #include <cstdint>
 #include <new>
 
+#include "shading/SpectralConversionTable.h"
 #include "shading/TextureSettings.h"
 
 namespace mireo {
 
 namespace {
-
-float Luminance(const float rgb[3]) { return 0.2561931f * rgb[0] + 0.6781883f * rgb[1] + 0.06561861f * rgb[2]; }
 
 float Mean3(const float rgb[3]) { return (rgb[0] + rgb[1] + rgb[2]) * 0.33333334f; }
 
@@ -158,7 +157,7 @@ void RampEvaluator::GetBrightestColor(Spectrum& out) const
     const float* best = nullptr;
     float bestY = 0.0f;
     for (const RampKeyColor& key : colors) {
-        const float y = Luminance(key.linear);
+        const float y = SpectralConversionTable::RgbLuminance(key.linear);
         if (y > bestY) {
             bestY = y;
             best = key.linear;

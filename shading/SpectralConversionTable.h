@@ -40,6 +40,7 @@ public:
     {
         return 0.2561931f * r + 0.6781883f * g + 0.06561861f * b;
     }
+    static float RgbLuminance(const float rgb[3]) { return RgbLuminance(rgb[0], rgb[1], rgb[2]); }
 };
 
 }  // namespace mireo

@@ -1,10 +1,9 @@
 #include "core/object/DisplacementSettings.h"
 
-#include <immintrin.h>
-
 #include <cfloat>
 #include <cmath>
 
+#include "core/foundation/ReciprocalSqrt.h"
 #include "core/object/BoundingBox.h"
 #include "core/object/Shape.h"
 
@@ -31,13 +30,6 @@ bool IsDegenerate(const double normal[3])
 {
     const double area2 = normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2];
     return area2 > -DBL_MIN && area2 < DBL_MIN;
-}
-
-// 1 / sqrt(x): the hardware estimate refined by one Newton step.
-float ReciprocalLength(float squared)
-{
-    const float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(squared)));
-    return r * (3.0f - squared * r * r) * 0.5f;
 }
 
 float Min3(float a, float b, float c)
@@ -189,7 +181,7 @@ bool DisplacementSettings::PrismBounds(const float p[3][3], const float given[3]
         }
     } else {
         // The smallest cosine between a vertex normal and the face.
-        const float inverseLength = ReciprocalLength(Frame::Dot(faceNormal, faceNormal));
+        const float inverseLength = ReciprocalSqrt(Frame::Dot(faceNormal, faceNormal));
         float cosine = 0.0f;
         for (int k = 0; k < 3; ++k) {
             for (int c = 0; c < 3; ++c) {
