@@ -8,10 +8,6 @@ namespace mireo {
 
 namespace {
 
-// The "Coordinates" editor group; "UV Channel" is live only in the "UV" space.
-constexpr const char* kCoordinateEntries[] = {"Offset X", "Offset Y", "Offset Z",   "Scale",     "Scale X",
-                                              "Scale Y",  "Scale Z",  "Projection", "UV Channel"};
-constexpr uint32_t kCoordinateEntryCount = 9;
 constexpr uint32_t kAdjustmentEntryCount = 11;
 
 }  // namespace
@@ -111,7 +107,7 @@ uint32_t ProceduralTexture::GetUiGroupSize(uint32_t group) const
         AppendPatternNames(names);
         return 2 + names.Count();
     }
-    case 1: return kCoordinateEntryCount;
+    case 1: return TextureCoordinates::kEditorEntryCount;
     case 2: return kAdjustmentEntryCount;
     default: return 0;
     }
@@ -131,7 +127,7 @@ String ProceduralTexture::GetUiItemName(uint32_t group, uint32_t entry) const
         AppendPatternNames(names);
         return names[entry - 2];
     }
-    case 1: return String(kCoordinateEntries[entry]);
+    case 1: return TextureCoordinates::EditorEntryName(entry);
     default: return TextureAdjustments::NameAt(entry);
     }
 }
@@ -144,15 +140,7 @@ Object::UiItemFlags ProceduralTexture::GetUiItemFlags(uint32_t group, uint32_t e
     }
     switch (group) {
     case 0: flags.first = 1; break;
-    case 1:
-        if (entry >= 3 && entry <= 6) {
-            flags.first = 65;
-        } else if (entry == 8) {
-            flags.first = Evaluator().space == TextureCoordinates::UV ? 1u : 5u;
-        } else {
-            flags.first = 1;
-        }
-        break;
+    case 1: flags.first = TextureCoordinates::EditorEntryFlags(entry, Evaluator().space); break;
     default: flags.first = TextureAdjustments::DisplayFlags(entry); break;
     }
     return flags;

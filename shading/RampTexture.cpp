@@ -18,10 +18,6 @@ constexpr const char* kAddColor = "Add Color";
 constexpr const char* kRemoveColors = "Remove Colors";
 constexpr uint32_t kPrefixLength[2] = {7, 10};
 
-constexpr const char* kCoordinateEntries[] = {"Offset X", "Offset Y", "Offset Z",   "Scale",     "Scale X",
-                                              "Scale Y",  "Scale Z",  "Projection", "UV Channel"};
-constexpr uint32_t kCoordinateEntryCount = 9;
-
 enum class KeyName { None, Color, Position, Invalid };
 
 // A key name and its index, read like "%u" after the prefix.
@@ -31,9 +27,7 @@ KeyName ParseKeyName(const String& name, uint32_t& index)
     for (int which = 0; which < 2; ++which) {
         if (!name.StartsWith(prefixes[which])) continue;
         const char* rest = name.GetText() + kPrefixLength[which];
-        while (*rest == ' ' || *rest == '\t' || *rest == '\n' || *rest == '\r' || *rest == '\f' || *rest == '\v') {
-            ++rest;
-        }
+        while (std::isspace(static_cast<unsigned char>(*rest))) ++rest;
         if (!std::isdigit(static_cast<unsigned char>(*rest))) return KeyName::Invalid;
         uint64_t value = 0;
         while (std::isdigit(static_cast<unsigned char>(*rest))) {
@@ -164,7 +158,7 @@ uint32_t RampTexture::GetUiGroupSize(uint32_t group) const
 {
     switch (group) {
     case 0: return 2 * evaluator_.KeyCount() + 2;
-    case 1: return kCoordinateEntryCount;
+    case 1: return TextureCoordinates::kEditorEntryCount;
     default: return 0;
     }
 }
@@ -172,7 +166,7 @@ uint32_t RampTexture::GetUiGroupSize(uint32_t group) const
 String RampTexture::GetUiItemName(uint32_t group, uint32_t entry) const
 {
     if (entry >= GetUiGroupSize(group)) return String();
-    if (group == 1) return String(kCoordinateEntries[entry]);
+    if (group == 1) return TextureCoordinates::EditorEntryName(entry);
     if (entry < 2) return String(entry == 0 ? kAddColor : kRemoveColors);
     const uint32_t key = (entry - 2) / 2;
     return KeyNameAt((entry - 2) % 2 == 0 ? kColorPrefix : kPositionPrefix, key);
@@ -182,11 +176,7 @@ Object::UiItemFlags RampTexture::GetUiItemFlags(uint32_t group, uint32_t entry) 
 {
     UiItemFlags flags;
     if (entry >= GetUiGroupSize(group)) return flags;
-    flags.first = 1;
-    if (group == 1) {
-        if (entry >= 3 && entry <= 6) flags.first = 65;
-        else if (entry == 8) flags.first = evaluator_.space == TextureCoordinates::UV ? 1u : 5u;
-    }
+    flags.first = group == 1 ? TextureCoordinates::EditorEntryFlags(entry, evaluator_.space) : 1u;
     return flags;
 }
 

@@ -11,6 +11,8 @@ namespace {
 
 constexpr const char* kNames[] = {"Offset X", "Offset Y", "Offset Z", "Scale X",         "Scale Y",
                                   "Scale Z",  "Projection", "UV Channel", "Projection Index"};
+constexpr const char* kEditorEntries[TextureCoordinates::kEditorEntryCount] = {
+    "Offset X", "Offset Y", "Offset Z", "Scale", "Scale X", "Scale Y", "Scale Z", "Projection", "UV Channel"};
 constexpr const char* kSpaceNames[] = {"Global", "Local", "UV"};
 constexpr const char* kSlotChannelNames[] = {
     "Default",   "Diffuse",   "Translucent", "Reflection", "Refraction", "Transparent",
@@ -75,6 +77,19 @@ StringArray TextureCoordinates::GetOptions(const String& name)
         TextureAdjustments::AppendComplementOptions(out);
     }
     return out;
+}
+
+String TextureCoordinates::EditorEntryName(uint32_t entry)
+{
+    return entry < kEditorEntryCount ? String(kEditorEntries[entry]) : String();
+}
+
+uint32_t TextureCoordinates::EditorEntryFlags(uint32_t entry, int32_t space)
+{
+    if (entry >= kEditorEntryCount) return 0;
+    if (entry >= 3 && entry <= 6) return 65;
+    if (entry == 8) return space == UV ? 1u : 5u;
+    return 1;
 }
 
 StringArray TextureCoordinates::UVChannelOptions()

@@ -37,6 +37,12 @@ struct TextureCoordinates {
     static StringArray CameraOptions(ObjectStack* stack);
     // "0" ... "7".
     static StringArray UVChannelOptions();
+    // The "Coordinates" editor group of the procedural textures: "Offset
+    // X/Y/Z", "Scale", "Scale X/Y/Z" (flag 65), "Projection" and "UV
+    // Channel" (live, flag 1, only in the "UV" space; 5 otherwise).
+    static constexpr uint32_t kEditorEntryCount = 9;
+    static String EditorEntryName(uint32_t entry);
+    static uint32_t EditorEntryFlags(uint32_t entry, int32_t space);
     // Bit 0 of the code word: set unless the rotation is 0, the offsets 0
     // and all six scales 1.
     static void UpdateTransformFlag(TextureProjection& record);
