@@ -58,4 +58,17 @@ bool ClearRenderPause()
     return first != nullptr;
 }
 
+bool RequestStopAllRenders()
+{
+    Mutex& lock = RenderList::Lock();
+    lock.Lock();
+    RenderJob* first = RenderList::First();
+    for (RenderJob* job : RenderList::Jobs()) {
+        job->stopRequested = 1;
+        job->deviceStop = 1;
+    }
+    lock.Unlock();
+    return first != nullptr;
+}
+
 }  // namespace mireo

@@ -18,11 +18,16 @@ public:
     static RenderJob* First();
 
 private:
+    friend bool RequestStopAllRenders();
     static Array<RenderJob*>& Jobs();
 };
 
 // Clears the pause byte of the first registered render; false when none is
 // registered. The render-pause dialog calls it when rendering goes on.
 bool ClearRenderPause();
+
+// Asks every registered render to stop (engines poll the request); false
+// when none is registered.
+bool RequestStopAllRenders();
 
 }  // namespace mireo
