@@ -1,6 +1,32 @@
+#include <cstring>
+
+#include "app/Application.h"
 #include "app/ConsoleApplication.h"
+#include "app/ConsoleMainWindow.h"
+
+namespace {
+
+// The script runner's own spelling: "--script FILE" and "--help".
+bool UsesScriptRunnerSpelling(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--script") == 0 || std::strcmp(argv[i], "--help") == 0 ||
+            std::strcmp(argv[i], "-h") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    return mireo::ConsoleApplication::Run(argc, argv);
+    if (UsesScriptRunnerSpelling(argc, argv)) {
+        return mireo::ConsoleApplication::Run(argc, argv);
+    }
+    if (mireo::GetStartUpFunction() == nullptr) {
+        mireo::SetStartUpFunction(&mireo::ConsoleMainWindow::StartUp);
+    }
+    return mireo::StudioApp::Main(argc, argv);
 }
