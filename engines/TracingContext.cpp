@@ -165,6 +165,7 @@ void TracingContext::Reset()
     brightness = 1.0f;
     Empty(redistributionHits);
     Empty(redistributionSegments);
+    redistributionList.SetCount(0);
     for (SampleQueue& queue : replayQueues) {
         queue.Clear();
         queue.SetGrowth(1);
@@ -271,6 +272,8 @@ void TracingContext::CopyFrom(const TracingContext& source)
     for (int i = 0; i < 3; ++i) {
         replayQueues[i] = source.replayQueues[i];
     }
+    // Held-back entries point at the source's band table: never copied.
+    redistributionList.SetCount(0);
 
     // The copy never shares the source's sampler.
     sampler = own;

@@ -25,6 +25,7 @@
 #include "core/object/Ref.h"
 #include "engines/LightSet.h"
 #include "engines/PathSegment.h"
+#include "engines/RelightContribution.h"
 #include "shading/Sampler.h"
 
 namespace mireo {
@@ -67,6 +68,24 @@ struct PathView {
     IntersectionArray* lightHits;
     PathSegmentArray* lightSegments;
 };
+
+// An emitter-hit contribution held back for energy redistribution: the
+// image position of its path, the eye vertex that hit the emitter, the
+// relight channel (-1 for none) and the contribution with the eye
+// throughput applied.
+struct RedistributionEntry {
+    float imageX = 0.0f;
+    float imageY = 0.0f;
+    int32_t vertexIndex = 0;
+    int32_t reserved = -1;
+    int32_t channel = -1;
+    Spectrum contribution{static_cast<const WavelengthSample*>(nullptr)};
+};
+using RedistributionList = Array<RedistributionEntry>;
+
+// One relight channel's share of a sample (XYZ and channel).
+using LightChannelSample = RelightContribution;
+using LightChannelSampleArray = Array<LightChannelSample>;
 
 // The radiance x receives from emitter point y (false: nothing emitted
 // that way, a passive emitter after scattering, or no emitter).
@@ -240,6 +259,44 @@ public:
                             IntersectionArray& lightHits, PathSegmentArray& lightSegments);
     float EscapedPathWeight(IntersectionArray& hits, PathSegmentArray& segments) const;
 
+    // Path evaluation (PathEvaluation.cpp): the sample of one eye and one
+    // light subpath over every strategy (emitter seen directly, the
+    // environment, light vertices splatted to the camera, emitter hits and
+    // eye-light connections), emitter hits marked for redistribution spread
+    // by RedistributePath with the engine's per-path seed (-1: no reseed).
+    // The relight form keeps emitter hits and the environment out of the
+    // sample and appends them per light channel to relight.
+    Spectrum EvaluatePath(IntersectionArray& eyeHits, PathSegmentArray& eyeSegments, IntersectionArray& lightHits,
+                          PathSegmentArray& lightSegments, int32_t seed);
+    Spectrum EvaluatePathRelight(IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                                 IntersectionArray& lightHits, PathSegmentArray& lightSegments,
+                                 LightChannelSampleArray& relight, int32_t seed);
+    // Light vertex i seen by the camera: the connection to the lens point
+    // with the camera importance and splat scale applied, its film
+    // position relative to the region and its pixel (column, row).
+    bool ConnectLightVertexToCamera(IntersectionArray& eyeHits, PathSegmentArray& eyeSegments, uint32_t i,
+                                    IntersectionArray& lightHits, PathSegmentArray& lightSegments, Spectrum& out,
+                                    float film[2], uint32_t pixel[2]);
+    // Spreads one deferred emitter hit over the image with short Metropolis
+    // chains over the replayed primary samples of its eye path
+    // (EnergyRedistribution.cpp). Needs a sampler that can replay (Halton).
+    void RedistributePath(float imageX, float imageY, IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                          Spectrum& contribution, float brightness, int32_t seed, int32_t channel);
+
+    // Pass evaluations (PassPathEvaluation.cpp): the one strategy that
+    // joins the last eye vertex with the last light vertex (film x, y set
+    // for a light vertex seen by the camera); a sky photon's power times the
+    // sky radiance of its first bounce; an irradiance-cache gather path
+    // from eye index a (no direct term at vertex 1, no light tracing); and
+    // the environment term of an escaped gather path alone.
+    bool EvaluateStrategy(IntersectionArray& eyeHits, PathSegmentArray& eyeSegments, IntersectionArray& lightHits,
+                          PathSegmentArray& lightSegments, Spectrum& out, float& filmX, float& filmY);
+    void ApplySkyRadianceToPhoton(uint32_t i, const IntersectionArray& lightHits,
+                                  const PathSegmentArray& lightSegments, Spectrum& power) const;
+    Spectrum& EvaluateCachePath(Spectrum& out, IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                                IntersectionArray& lightHits, PathSegmentArray& lightSegments, uint32_t a);
+    Spectrum& EvaluateCacheSky(Spectrum& out, IntersectionArray& eyeHits, PathSegmentArray& eyeSegments);
+
     LightSet& GetLightSet() const { return lightSet ? *lightSet : SharedDefaultLightSet(); }
 
     // Scene references (not counted, except the light set).
@@ -332,6 +389,8 @@ public:
     IntersectionArray redistributionHits;
     PathSegmentArray redistributionSegments;
     SampleQueue replayQueues[3];
+    // Emitter hits the last path evaluation held back.
+    RedistributionList redistributionList;
 
 private:
     // Points the three queries at this context's sampler and band table,
