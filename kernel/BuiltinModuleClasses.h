@@ -151,8 +151,8 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
                          GlossyCoatingMaterial::kRevision, false),
     MIREO_BUILTIN_MODULE(AlphaMaterial, KindMaterial, AlphaMaterial::kClassName, AlphaMaterial::kRevision, false),
     MIREO_BUILTIN_MODULE(PhysicallyLayeredMaterial, KindMaterial, PhysicallyLayeredMaterial::kClassName,
-                         "$Revision: 1687 $", false),
-    MIREO_BUILTIN_MODULE(MetaMaterial, KindMaterial, "Meta Material", "$Revision: 1112 $", false),
+                         PhysicallyLayeredMaterial::kRevision, false),
+    MIREO_BUILTIN_MODULE(MetaMaterial, KindMaterial, MetaMaterial::kClassName, MetaMaterial::kRevision, false),
     // "Material Instance" 209 (K).
     // Emittances:
     MIREO_BUILTIN_MODULE(OmniLight, KindEmittance, OmniLight::kClassName, OmniLight::kRevision, false),

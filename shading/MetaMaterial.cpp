@@ -1,53 +1,33 @@
 #include "shading/MetaMaterial.h"
 
+#include <new>
+
 namespace mireo {
 
-String MetaMaterial::GetClassName() const
-{
-    return String(kClassName);
-}
+MetaMaterial::~MetaMaterial() { layers.Destroy(); }
 
-String MetaMaterial::GetRevision() const
-{
-    return String(kRevision);
-}
+MetaMaterial* MetaMaterial::Create() { return new (std::nothrow) MetaMaterial(); }
 
-bool MetaMaterial::IsEmpty() const
-{
-    return layers.Count() == 0;
-}
+String MetaMaterial::GetClassName() const { return String(kClassName); }
+
+String MetaMaterial::GetRevision() const { return String(kRevision); }
 
 bool MetaMaterial::IsTrivial() const
 {
-    const uint32_t count = layers.Count();
-    if (count == 0) {
-        return true;
-    }
-    if (word != 0 || count > 1 || reference) {
-        return false;
-    }
-    const MetaLayerRecord& only = layers[0];
-    return only.weight == 1.0f && !only.weightMap;
+    if (layers.Count() != 0 && (word != 0 || reference)) return false;
+    return LayerStackMaterial::IsTrivial();
 }
 
-uint32_t MetaMaterial::GetTextureLinkCount() const
-{
-    return textureLinkCount;
-}
+const BSDF* MetaMaterial::GetBsdfSlotConst() const { return static_cast<const MetaBSDF*>(this); }
 
-const BSDF* MetaMaterial::GetBsdfSlotConst() const
-{
-    return static_cast<const MetaBSDF*>(this);
-}
+BSDF* MetaMaterial::GetBsdfSlot() { return static_cast<MetaBSDF*>(this); }
 
-BSDF* MetaMaterial::GetBsdfSlot()
-{
-    return static_cast<MetaBSDF*>(this);
-}
+LayerStackMaterial* MetaMaterial::NewCopy() const { return new (std::nothrow) MetaMaterial(*this); }
 
-ObjectRef* MetaMaterial::GetLayerSlot(uint32_t index)
+void MetaMaterial::DuplicateOnlyLayer(ObjectRef& out) const
 {
-    return index < layerObjects.Count() ? &layerObjects[index] : nullptr;
+    out.Release();
+    if (layerMaterials_.Count() != 0) out = layerMaterials_[0];
 }
 
 }  // namespace mireo

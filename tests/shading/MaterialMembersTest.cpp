@@ -172,24 +172,26 @@ TEST(MetaMaterialTest, LayerSlotsAndDestruction)
 {
     auto* material = new MetaMaterial();
     ObjectRef layerObject;
-    layerObject.InitNew(new Object());
-    material->layerObjects.Append(layerObject);
-    EXPECT_EQ(material->GetLayerSlot(0), &material->layerObjects[0]);
-    EXPECT_EQ(material->GetLayerSlot(1), nullptr);
-    material->textureLinkCount = 3;
-    EXPECT_EQ(material->GetTextureLinkCount(), 3u);
+    layerObject.InitNew(new MaterialObject());
+    ASSERT_NE(material->SetChildByName(String(""), layerObject, KindMaterial), nullptr);
+    EXPECT_EQ(material->GetSubMaterialSlot(0)->Get(), layerObject.Get());
+    EXPECT_EQ(material->GetSubMaterialSlot(1), nullptr);
+    EXPECT_TRUE(material->Message(String("Fill Weights"), nullptr));
+    EXPECT_EQ(material->GetTextureLinkCount(), 1u);
+    ObjectRef weightMap = *material->GetTextureLink(0);
 
     MetaLayerRecord record = OneLayer(1.0f);
     record.weightMap = MakeRef<FixedEvaluator>(0.5f);
     record.projections = new TextureProjectionArray();
     record.projections->Append(TextureProjection());
     material->layers.Append(record);  // a deep copy of the projections
-    EXPECT_NE(material->layers[0].projections, record.projections);
+    EXPECT_NE(material->layers[1].projections, record.projections);
     EXPECT_EQ(material->GetBsdfSlot()->GetType(), 27u);
 
     BSDF* bsdf = material->GetBsdfSlot();
     delete bsdf;
     EXPECT_EQ(layerObject->GetCountWord(), 6u);
+    EXPECT_EQ(weightMap->GetCountWord(), 6u);
     EXPECT_EQ(record.weightMap->GetCountWord(), 6u);
 }
 
