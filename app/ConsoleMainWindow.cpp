@@ -7,6 +7,7 @@
 #include "app/OpenFileTask.h"
 #include "app/ScriptTask.h"
 #include "app/SessionFolder.h"
+#include "app/tasks/ConsoleRenderProgress.h"
 #include "core/foundation/FileSystem.h"
 #include "core/foundation/PrivateFolder.h"
 #include "core/foundation/ProgramPath.h"
@@ -55,6 +56,8 @@ bool ConsoleMainWindow::Open()
     SetLoadCallback(&SceneLoadedCallback);
 
     InstallRenderCore();
+    // Headless renders show their progress on standard output.
+    ConsoleRenderProgress::Install(stdout);
     kernel_.InitNew(new Kernel());
     KernelStartup::noEngineDrivers = true;
     StartKernel(*kernel_, "init.ipt.mireo", false, false);
