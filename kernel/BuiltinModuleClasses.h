@@ -69,6 +69,7 @@
 #include "shading/LayeredMaterial.h"
 #include "shading/MaterialLibrarian.h"
 #include "shading/MatteMaterial.h"
+#include "shading/MaterialInstance.h"
 #include "shading/MetaMaterial.h"
 #include "shading/PhysicallyLayeredMaterial.h"
 #include "shading/TemplateMaterial.h"
@@ -153,7 +154,8 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     MIREO_BUILTIN_MODULE(PhysicallyLayeredMaterial, KindMaterial, PhysicallyLayeredMaterial::kClassName,
                          PhysicallyLayeredMaterial::kRevision, false),
     MIREO_BUILTIN_MODULE(MetaMaterial, KindMaterial, MetaMaterial::kClassName, MetaMaterial::kRevision, false),
-    // "Material Instance" 209 (K).
+    MIREO_BUILTIN_MODULE(MaterialInstance, KindMaterial, MaterialInstance::kClassName, MaterialInstance::kRevision,
+                         false),
     // Emittances:
     MIREO_BUILTIN_MODULE(OmniLight, KindEmittance, OmniLight::kClassName, OmniLight::kRevision, false),
     MIREO_BUILTIN_MODULE(DiffuseLight, KindEmittance, DiffuseLight::kClassName, DiffuseLight::kRevision, false),

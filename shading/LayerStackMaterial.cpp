@@ -784,6 +784,57 @@ bool LayerStackMaterial::SelectTextureLink(const String& linkPath)
     return false;
 }
 
+// ---- Editor layout ---------------------------------------------------------
+
+uint32_t LayerStackMaterial::GetUiGroupCount() const { return Records().layers.Count(); }
+
+String LayerStackMaterial::GetUiGroupName(uint32_t group) const
+{
+    const uint32_t layers = Records().layers.Count();
+    if (group < layers) return String("Layer");
+    if (group == layers) return String("Commands");
+    if (group - layers == 1) return String("Parameters");
+    return String();
+}
+
+uint32_t LayerStackMaterial::GetUiGroupSize(uint32_t group) const
+{
+    const uint32_t layers = Records().layers.Count();
+    if (group <= layers) return 3;
+    return group - layers == 1 ? 2 : 0;
+}
+
+Object::UiItemFlags LayerStackMaterial::GetUiItemFlags(uint32_t group, uint32_t entry) const
+{
+    const uint32_t layers = Records().layers.Count();
+    if (group < layers) {
+        constexpr uint32_t kRow[] = {3, 33, 2};
+        return entry < 3 ? UiItemFlags{kRow[entry], 0} : UiItemFlags{};
+    }
+    if (group == layers) return entry < 3 ? UiItemFlags{1, 0} : UiItemFlags{};
+    if (group - layers == 1) return entry < 2 ? UiItemFlags{1, 0} : UiItemFlags{};
+    return UiItemFlags{};
+}
+
+String LayerStackMaterial::GetUiItemName(uint32_t group, uint32_t entry) const
+{
+    const uint32_t layers = Records().layers.Count();
+    if (group < layers) {
+        switch (entry) {
+        case 0: return String("Weight");
+        case 1: return Str(kWeightParameter + std::to_string(group) + "/Weight");
+        case 2: return Str(kLinkedWeightMap + std::to_string(group));
+        default: return String();
+        }
+    }
+    if (group == layers) return entry < 3 ? String(kWeightCommands[entry]) : String();
+    if (group - layers == 1) {
+        if (entry == 0) return String("Coatings");
+        if (entry == 1) return String("Stacks");
+    }
+    return String();
+}
+
 // ---- Commands --------------------------------------------------------------
 
 StringArray LayerStackMaterial::GetMessageNames(ObjectStack* stack)

@@ -70,6 +70,15 @@ public:
     StringArray GetMessageNames(ObjectStack* stack) override;
     bool Message(const String& text, ObjectStack* stack) override;
 
+    // Editor layout: one "Layer" group per layer (a "Weight" row of the
+    // weight and its map); "Commands" and "Parameters" follow, answered by
+    // index but not counted.
+    uint32_t GetUiGroupCount() const override;
+    String GetUiGroupName(uint32_t group) const override;
+    uint32_t GetUiGroupSize(uint32_t group) const override;
+    UiItemFlags GetUiItemFlags(uint32_t group, uint32_t entry) const override;
+    String GetUiItemName(uint32_t group, uint32_t entry) const override;
+
     // Subsurface parameters: the weighted mean over the layers below the
     // coatings that answer.
     bool FillRecord1(void* record) const override;

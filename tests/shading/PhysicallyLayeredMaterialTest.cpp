@@ -470,5 +470,56 @@ TEST(PhysicallyLayeredMaterialTest, MetaMaterialHasNoLayerPathForm)
     EXPECT_EQ(meta.layers[0].layer.Get(), static_cast<MaterialObject&>(*meta.GetChild(0)).GetBsdfSlot());
 }
 
+// One "Layer" group per layer; "Commands" and "Parameters" follow uncounted.
+TEST(PhysicallyLayeredMaterialTest, EditorLayoutOfBothClasses)
+{
+    struct Item {
+        uint32_t group, entry;
+        const char* name;
+        uint32_t flags;
+    };
+    const Item withThree[] = {
+        {0, 0, "Weight", 3},
+        {2, 1, "./Weight #2/Weight", 33},
+        {2, 2, "./Weight/Weight Map #2", 2},
+        {2, 3, "", 0},
+        {3, 0, "Update Weights", 1},
+        {3, 2, "Remove Weights", 1},
+        {4, 0, "Coatings", 1},
+        {4, 1, "Stacks", 1},
+        {4, 2, "", 0},
+        {5, 0, "", 0},
+    };
+    for (bool meta : {false, true}) {
+        SCOPED_TRACE(meta ? "Meta" : "Physically Layered");
+        ObjectRef held;
+        if (meta) {
+            held.InitNew(new MetaMaterial());
+        } else {
+            held = NewMaterial();
+        }
+        auto& m = static_cast<LayerStackMaterial&>(static_cast<MaterialObject&>(*held));
+        EXPECT_EQ(m.GetUiGroupCount(), 0u);
+        EXPECT_EQ(Text(m.GetUiGroupName(0)), "Commands");
+        EXPECT_EQ(m.GetUiGroupSize(0), 3u);
+        EXPECT_EQ(Text(m.GetUiGroupName(1)), "Parameters");
+        EXPECT_EQ(m.GetUiGroupSize(1), 2u);
+        EXPECT_EQ(Text(m.GetUiGroupName(2)), "");
+        EXPECT_EQ(m.GetUiGroupSize(2), 0u);
+
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(m.InsertLayer(m.LayerCount(), Matte()));
+        m.SetParameter(String("Coatings"), Variant::FromInteger(1), nullptr);
+        EXPECT_EQ(m.GetUiGroupCount(), 3u);
+        EXPECT_EQ(Text(m.GetUiGroupName(1)), "Layer");
+        EXPECT_EQ(m.GetUiGroupSize(2), 3u);
+        for (const Item& item : withThree) {
+            SCOPED_TRACE(std::to_string(item.group) + "/" + std::to_string(item.entry));
+            EXPECT_EQ(Text(m.GetUiItemName(item.group, item.entry)), item.name);
+            EXPECT_EQ(m.GetUiItemFlags(item.group, item.entry).first, item.flags);
+            EXPECT_EQ(m.GetUiItemFlags(item.group, item.entry).second, 0u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mireo
