@@ -345,6 +345,35 @@ TEST(LayerStackPreparationTest, CloneSharesNoLayerOrMap)
     EXPECT_EQ(Text(c.GetChild(0)->GetLabelConst()), "L0");
 }
 
+// The Meta Material's records carry projection lists: a clone copies them,
+// a removal frees them, and a layer move takes its list along.
+TEST(LayerStackPreparationTest, MetaProjectionsAreCopiedAndFreed)
+{
+    ObjectRef held;
+    held.InitNew(new MetaMaterial());
+    auto& meta = static_cast<MetaMaterial&>(*held);
+    Fill(meta, 3);
+    meta.layers[0].projections = new TextureProjectionArray();
+    meta.layers[0].projections->Append(TextureProjection());
+    meta.layers[0].projections->Append(TextureProjection());
+    const TextureProjectionArray* own = meta.layers[0].projections;
+    ObjectRef copy;
+    held->Clone(copy);
+    ASSERT_TRUE(copy);
+    auto& clone = static_cast<MetaMaterial&>(*copy);
+    ASSERT_NE(clone.layers[0].projections, nullptr);
+    EXPECT_NE(clone.layers[0].projections, own);
+    EXPECT_EQ(clone.layers[0].projections->Count(), 2u);
+    EXPECT_EQ(clone.layers[1].projections, nullptr);
+
+    ASSERT_TRUE(meta.Message(String("MoveDown 0"), nullptr));
+    EXPECT_EQ(meta.layers[1].projections, own);
+    EXPECT_EQ(meta.layers[0].projections, nullptr);
+    ASSERT_TRUE(meta.Message(String("Delete #1"), nullptr));  // freed with its record
+    EXPECT_EQ(meta.layers[1].projections, nullptr);
+    EXPECT_EQ(meta.layers.Count(), 2u);
+}
+
 // The display texture: the selected layer's weight map, the selected
 // layer's own texture, or the default layer's.
 TEST(LayerStackPreparationTest, DisplayTextureSelection)
