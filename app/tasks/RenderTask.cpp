@@ -1,6 +1,6 @@
 #include "app/tasks/RenderTask.h"
 
-#include <chrono>
+#include <ctime>
 
 #include "core/runtime/KernelSettings.h"
 #include "core/runtime/KernelServicesAccess.h"
@@ -15,9 +15,9 @@ namespace mireo {
 
 namespace {
 
-double Seconds()
+int64_t Seconds()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return int64_t(std::time(nullptr));
 }
 
 }  // namespace
@@ -32,6 +32,8 @@ void RaiseToRenderPriority(ThreadHandle thread)
 RenderTask& RenderTask::Instance()
 {
     static RenderTask task;
+    static const bool installed = (SetRenderTaskStatus(&task.status), true);
+    (void)installed;
     return task;
 }
 
@@ -56,15 +58,15 @@ bool RenderTask::Render(bool restart)
 {
     Kernel* target = Target();
     Film& into = film != nullptr ? *film : KernelFilm();
-    startTime = Seconds();
-    endTime = 0.0;
+    status.times.start = Seconds();
+    status.times.end = 0;
     bool ok = false;
     if (target == nullptr) {
         LogOf(nullptr).WriteText("Error: No kernel to render with.\n");
     } else {
         ok = GetRenderStarter()(controller, *target, into, restart);
     }
-    endTime = Seconds();
+    status.times.end = Seconds();
     return ok;
 }
 
@@ -83,7 +85,7 @@ int32_t RenderTask::Run()
         ok = Render(restart_);
     } catch (...) {
         LogOf(Target()).WriteText("Fatal error during rendering!\n");
-        endTime = Seconds();
+        status.times.end = Seconds();
         ok = false;
     }
     result = ok ? 0 : 1;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "app/AppServices.h"
 #include "core/foundation/Thread.h"
 #include "session/RenderBatch.h"
 
@@ -21,6 +22,7 @@ public:
     RenderTask() = default;
     ~RenderTask() override = default;
 
+    // The program's task; its status is installed for the interface.
     static RenderTask& Instance();
 
     // Waits for an earlier run (false when that wait fails), then starts a
@@ -41,10 +43,9 @@ public:
 
     std::atomic<int32_t> result{0};
     RenderBatch controller;
-    // Seconds since the epoch of the last render's start and end (0 while
-    // none has run or it runs).
-    double startTime = 0.0;
-    double endTime = 0.0;
+    // The last render's start and end in seconds since the epoch (end 0
+    // while it runs), read by the interface's timing queries.
+    RenderTaskStatus status;
 
 private:
     Kernel* Target() const;

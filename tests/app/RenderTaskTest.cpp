@@ -103,7 +103,8 @@ TEST_F(RenderTaskTest, AnExceptionInTheRendererIsLoggedAndFails)
     ASSERT_TRUE(task.Start(true));
     EXPECT_EQ(Finish(), 1);
     EXPECT_EQ(log->lines, "Fatal error during rendering!\n");
-    EXPECT_GE(task.endTime, task.startTime);
+    EXPECT_GE(task.status.times.end, task.status.times.start);
+    EXPECT_GT(task.status.times.start, 0);
 }
 
 TEST_F(RenderTaskTest, ASecondStartWaitsForTheFirstRender)
