@@ -15,6 +15,7 @@
 #include "kernel/ScriptInterpreter.h"
 #include "kernel/RenderCoreSetup.h"
 #include "kernel/SystemCommand.h"
+#include "network/NetworkModuleClasses.h"
 #include "scene/LocationTable.h"
 
 namespace mireo {
@@ -195,6 +196,7 @@ int ConsoleApplication::Run(int argc, char** argv)
     SetSessionFolder(session.Path());
 
     InstallRenderCore();
+    InstallNetworkModuleClasses();
     Ref<Kernel> kernel;
     kernel.InitNew(new Kernel());
     KernelStartup::noEngineDrivers = true;

@@ -19,6 +19,7 @@
 #include "kernel/RenderCoreSetup.h"
 #include "kernel/ScriptInterpreter.h"
 #include "scene/LocationTable.h"
+#include "network/NetworkModuleClasses.h"
 
 namespace mireo {
 
@@ -58,6 +59,7 @@ bool ConsoleMainWindow::Open()
     InstallRenderCore();
     // Headless renders show their progress on standard output.
     ConsoleRenderProgress::Install(stdout);
+    InstallNetworkModuleClasses();
     kernel_.InitNew(new Kernel());
     KernelStartup::noEngineDrivers = true;
     StartKernel(*kernel_, "init.ipt.mireo", false, false);

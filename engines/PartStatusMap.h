@@ -14,6 +14,9 @@
 namespace mireo {
 
 class Film;
+struct Rgb8Pixel;
+template <class Pixel>
+struct PixelImage;
 
 class PartStatusMap : public PlainRefCounted {
 public:
@@ -28,12 +31,20 @@ public:
     uint8_t GetState(uint32_t column, uint32_t row) const;
     // Sizes the grid to columns x rows parts, every state 0.
     bool SizeGrid(uint32_t columns, uint32_t rows);
+    // Draws a corner bracket at every part being rendered (green) or handed
+    // to a client (blue) over the displayed image, whose pixels are the
+    // film's divided by its supersampling. True when marks were drawn:
+    // enabled and some started part is not finished.
+    bool DrawMarks(PixelImage<Rgb8Pixel>& image) const;
 
     Film* film = nullptr;
     uint8_t enabled = 0;
     // Parts given each state, counted atomically by concurrent writers.
     std::atomic<uint32_t> stateCounts[4] = {0, 0, 0, 0};
+    // Grid origin (x, y) in film pixels, signed values at or left of and
+    // above the region's corner.
     uint32_t zeroWords[2] = {0, 0};
+    // Cell width and height in film pixels (the part size).
     uint32_t oneWords[2] = {1, 1};
     // State of column c, row r at c + r * (gridWidth + extraCells).
     Array<uint8_t> states;

@@ -33,11 +33,20 @@ public:
     static void Install(const BuiltinModuleClass* rows, uint32_t count);
     static const BuiltinModuleClass* Rows();
     static uint32_t Count();
+    // Rows of module classes that live above the kernel (the layer that
+    // defines them installs its table at start-up); registered after the
+    // main table, tables in installation order. Installing the same table
+    // again changes nothing; false when every slot is taken.
+    static bool InstallUpperRows(const BuiltinModuleClass* rows, uint32_t count);
+    static void ClearUpperRows();
 
     // Registers one row; the new class index or -1.
     static int32_t Register(ModuleRegistry& registry, const BuiltinModuleClass& row);
-    // Registers every installed row in order; answers how many were added.
+    // Registers every installed row in order, the main table first, then
+    // the upper tables; answers how many were added.
     static uint32_t RegisterAll(ModuleRegistry& registry);
+    // Registers the upper tables' rows only; answers how many were added.
+    static uint32_t RegisterUpperRows(ModuleRegistry& registry);
 };
 
 }  // namespace mireo

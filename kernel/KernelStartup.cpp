@@ -128,6 +128,7 @@ void RegisterBuiltinClasses(Kernel& kernel, bool noBanner)
             nameDefaultEnvironment();
         }
     }
+    BuiltinModuleTable::RegisterUpperRows(ModuleRegistry::GetOrCreate(GlobalModuleRegistry));
     if (count < 3 && !noBanner) {
         KernelStartup::PrintStartupBanner(kernel);
     }

@@ -100,10 +100,10 @@ TEST_F(EngineContextJobTest, ProgressGoesToTheJobsRecord)
     EXPECT_EQ(*context.GetProgressValue(), 0.5f);
     String text;
     EXPECT_EQ(context.GetProgress(&text), 0.5f);
-    EXPECT_TRUE(text == "50%");
+    EXPECT_TRUE(text == "Shutting Down (Threads: 1)");
     context.SetProgressStage(ProgressRecord::kSynchronizing);
     context.GetProgress(&text);
-    EXPECT_TRUE(text == "Synchronizing");
+    EXPECT_TRUE(text == "Synchronizing (Threads: 1)");
     context.SetJobRunning(0);
     EXPECT_EQ(context.job->running, 0);
 }
