@@ -856,6 +856,11 @@ bool DistributedRayTracer::Message(const String& text, ObjectStack*)
 
 bool DistributedRayTracer::Fill(const String& text)
 {
+    if (initialized != 0) {
+        // The workers of a running render hold these engines.
+        Log().WriteText("Warning: Fill refused while the distributed ray tracer renders.\n");
+        return false;
+    }
     uint32_t limit = kUnlimited;
     void* named = nullptr;
     if (!(text == "Fill") && text.Length() > 5) {

@@ -103,6 +103,29 @@ TEST(DistributedRayTracerRegistration, CreatedByItsNameAndItsOldName)
     EXPECT_EQ(BuiltinModuleTable::RegisterUpperRows(second), 1u);
 }
 
+TEST_F(DistributedRayTracerTest, TheKernelWrapsItsEngineInTheRegisteredTracer)
+{
+    InstallNetworkModuleClasses();
+    ModuleRegistry& registry = kernel.GetModuleRegistry();
+    ASSERT_EQ(BuiltinModuleTable::RegisterUpperRows(registry), 1u);
+    registry.SetKernelForAll(&kernel);
+    ObjectRef base;
+    base.InitNew(new SplatEngine(2, 1.0f, 1));
+    kernel.AddRayTracer(base);
+    kernel.GetActiveModule(ListRayTracers) = base;
+
+    ASSERT_TRUE(kernel.ConfigureThreads(3, false, false, 0, String(), false));
+    const ObjectRef& active = kernel.GetActiveModule(ListRayTracers);
+    ASSERT_TRUE(active);
+    EXPECT_EQ(Text(active->GetClassName()), "Distributed Ray Tracer");
+    Variant threads;
+    ASSERT_TRUE(active->GetParameter(String("Threads"), threads, nullptr));
+    EXPECT_EQ(threads.IntegerValue(), 3);
+    EXPECT_EQ(log->lines, "Using 3 worker threads of Splat Engine - networking unchanged\n");
+    kernel.GetModuleList(ListRayTracers).Destroy();
+    kernel.GetActiveModule(ListRayTracers).Release();
+}
+
 TEST_F(DistributedRayTracerTest, ParameterTableAndOptions)
 {
     std::vector<std::string> names;
@@ -341,6 +364,10 @@ TEST_F(DistributedRayTracerTest, InitializeTwiceWarnsAndShutdownAllowsItAgain)
     EXPECT_TRUE(Tracer().Initialize(0, 5));
     EXPECT_TRUE(Tracer().IsInitialized());
     EXPECT_EQ(EngineAt(1).seedBase, 5u);
+    // The engines stay as they are while the tracer is initialised.
+    EXPECT_FALSE(Send("Fill 1"));
+    EXPECT_EQ(Tracer().Engines().Count(), 2u);
+    log->lines.clear();
     EXPECT_FALSE(Tracer().Initialize(0, 0));
     EXPECT_EQ(log->lines, "Warning: Distributed ray tracer already initialized.\n");
     EXPECT_TRUE(Tracer().Shutdown());
