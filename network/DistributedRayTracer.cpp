@@ -19,6 +19,7 @@
 #include "engines/ProgressRecord.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelStartup.h"
+#include "network/FrameScheduler.h"
 #include "network/PartScheduler.h"
 #include "scene/Environment.h"
 
@@ -625,7 +626,10 @@ bool DistributedRayTracer::Render(Film& targetFilm)
                 counter = 0;
             }
         }
-        if (batchFrameThread != nullptr && !batchFrameThread->running.load()) {
+        if (batchFrameThread != nullptr &&
+            (!batchFrameThread->running.load() ||
+             (batchFrameThread->frameScheduler != nullptr && batchFrameThread->listenerMode != 0 &&
+              batchFrameThread->frameScheduler->AllFramesDone()))) {
             StopTracing();
         }
     }

@@ -7,12 +7,14 @@
 
 #include "core/object/Film.h"
 #include "core/object/Variant.h"
+#include "core/runtime/KernelSettings.h"
 #include "core/runtime/ModuleRegistry.h"
 #include "engines/RenderJob.h"
 #include "kernel/BuiltinModuleTable.h"
 #include "kernel/Kernel.h"
 #include "kernel/KernelStartup.h"
 #include "network/DistributedRayTracer.h"
+#include "network/FrameScheduler.h"
 #include "network/NetworkModuleClasses.h"
 #include "tests/kernel/KernelTestModules.h"
 #include "tests/network/SplatEngine.h"
@@ -611,6 +613,48 @@ TEST_F(DistributedRayTracerTest, PartsAreRenderedOnceEachAcrossWorkers)
         // The last pass's parts were marked finished.
         EXPECT_EQ(job->partStatus->stateCounts[3].load(), 15u);
     }
+}
+
+TEST_F(DistributedRayTracerTest, TheBatchFrameThreadEndsTheRenderWhenAllFramesAreDone)
+{
+    AddEngine(2, 1.0f, 0);
+    AddEngine(2, 1.0f, 0);
+    ASSERT_TRUE(Send("Fill"));
+    BindJob();
+    FrameScheduler frames;
+    frames.Reset(2, nullptr);
+    RenderServerThread frameThread;
+    frameThread.frameScheduler = &frames;
+    frameThread.listenerMode = 1;
+    frameThread.running = true;  // stands for a running listener
+    Tracer().batchFrameThread = &frameThread;
+    Film film;
+    std::thread batch([this, &frames] {
+        while (EngineAt(0).passes.load() < 2) {
+            std::this_thread::sleep_for(1ms);
+        }
+        frames.FrameDone(0);
+        frames.FrameDone(1);
+    });
+    EXPECT_TRUE(Tracer().Render(film));
+    batch.join();
+    EXPECT_EQ(job->running, 0);
+    frameThread.running = false;
+    Tracer().batchFrameThread = nullptr;
+}
+
+TEST_F(DistributedRayTracerTest, PrepareProjectNeedsASessionFolderAndRunsOnce)
+{
+    const String saved = GetSessionFolder();
+    SetSessionFolder(String());
+    BindJob();
+    job->progress->stage = 9;
+    EXPECT_FALSE(Send("Prepare Project"));
+    EXPECT_EQ(Tracer().projectPrepared, 0);
+    EXPECT_EQ(job->progress->stage, 9u);  // the stage before is shown again
+    Tracer().projectPrepared = 1;
+    EXPECT_TRUE(Send("Prepare Project"));
+    SetSessionFolder(saved);
 }
 
 TEST_F(DistributedRayTracerTest, ProgressShowsTheWorkersAndTheStage)
