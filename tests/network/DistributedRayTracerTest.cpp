@@ -400,6 +400,34 @@ TEST_F(DistributedRayTracerTest, SetupRefusesEnginesThatCannotRunOnWorkers)
     EXPECT_EQ(log->lines, "Error: No base ray tracing or server job has been defined.\n");
 }
 
+TEST_F(DistributedRayTracerTest, ChangeFlagsReachEveryEngineWithoutTheModeBits)
+{
+    struct FlagEngine : SplatEngine {
+        using SplatEngine::SplatEngine;
+        bool SetChangeFlags(uint32_t mask) override
+        {
+            given = mask;
+            return true;
+        }
+        uint32_t GetEffectiveChangeFlags() const override { return given & RayTracer::kReportedChanges; }
+        uint32_t given = 0;
+    };
+    for (int i = 0; i < 2; ++i) {
+        ObjectRef engine;
+        engine.InitNew(new FlagEngine(2, 1.0f, 1));
+        kernel.AddRayTracer(engine);
+    }
+    ASSERT_TRUE(Send("Fill"));
+    EXPECT_TRUE(Tracer().SetChangeFlags(0xFFFFF800u));
+    EXPECT_EQ(Tracer().GetChangeFlags(), 0xFFFFF800u);
+    EXPECT_EQ(Tracer().GetEffectiveChangeFlags(), 0xFCFFF800u);
+    EXPECT_EQ(static_cast<FlagEngine&>(*Tracer().Engines()[1]).given, 0xFFFFF800u);
+    Tracer().ReleaseReferences();
+    EXPECT_EQ(Tracer().GetEffectiveChangeFlags(), 0u);
+    EXPECT_EQ(Tracer().GetChangeFlags(), 0xFFFFF800u);
+    EXPECT_EQ(Tracer().WorkerRecordCount(), 0u);
+}
+
 TEST_F(DistributedRayTracerTest, RenderWithoutEnginesDoesNothing)
 {
     Film film;
@@ -495,9 +523,15 @@ TEST_F(DistributedRayTracerTest, StopEndsAnOpenEndedRenderWithoutHanging)
     BindJob();
     Film film;
     std::thread stopper([this] {
-        while (EngineAt(2).passes.load() < 3) {
+        while (EngineAt(2).passes.load() < 3 || Tracer().targetWorkers.load() != 3) {
             std::this_thread::sleep_for(1ms);
         }
+        // "Add Thread" only raises the pause bound.
+        EXPECT_TRUE(Send("Add Thread"));
+        std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(Tracer().targetWorkers.load(), 4u);
+        EXPECT_EQ(Tracer().runningWorkers.load(), 3u);
+        EXPECT_EQ(Tracer().WorkerRecordCount(), 3u);
         EXPECT_TRUE(Send("Stop Tracing"));
     });
     EXPECT_TRUE(Tracer().Render(film));
