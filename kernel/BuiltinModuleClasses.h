@@ -62,14 +62,18 @@
 #include "shading/ConstantTexture.h"
 #include "shading/GradientTexture.h"
 #include "shading/AlphaMaterial.h"
+#include "shading/BevelMapping.h"
 #include "shading/BumpMapping.h"
 #include "shading/ClipMapping.h"
+#include "shading/CombinedIntersectionModifier.h"
+#include "shading/DisplacementMapping.h"
 #include "shading/GlossyCoatingMaterial.h"
 #include "shading/GlossyMaterial.h"
 #include "shading/LayeredMaterial.h"
 #include "shading/MaterialLibrarian.h"
 #include "shading/MatteMaterial.h"
 #include "shading/MaterialInstance.h"
+#include "shading/NormalMapping.h"
 #include "shading/MetaMaterial.h"
 #include "shading/PhysicallyLayeredMaterial.h"
 #include "shading/TemplateMaterial.h"
@@ -166,9 +170,14 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     MIREO_BUILTIN_MODULE(SkyPortalLight, KindEmittance, SkyPortalLight::kClassName, SkyPortalLight::kRevision,
                          false),
     // Media: "Standard Medium" 1687 (K).
-    // Intersection modifiers ("Normal Mapping" 948, "Bevel Mapping" 433, "Combined Intersection
-    // Modifier" 948 to come):
+    // Intersection modifiers:
     MIREO_BUILTIN_MODULE(BumpMapping, KindIntersectionModifier, BumpMapping::kClassName, BumpMapping::kRevision, false),
+    MIREO_BUILTIN_MODULE(NormalMapping, KindIntersectionModifier, NormalMapping::kClassName, NormalMapping::kRevision,
+                         false),
+    MIREO_BUILTIN_MODULE(BevelMapping, KindIntersectionModifier, BevelMapping::kClassName, BevelMapping::kRevision,
+                         false),
+    MIREO_BUILTIN_MODULE(CombinedIntersectionModifier, KindIntersectionModifier,
+                         CombinedIntersectionModifier::kClassName, CombinedIntersectionModifier::kRevision, false),
     // Acceptance modifiers:
     MIREO_BUILTIN_MODULE(ClipMapping, KindAcceptanceModifier, ClipMapping::kClassName, ClipMapping::kRevision, false),
     // Position modifiers:
@@ -176,7 +185,9 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     MIREO_BUILTIN_MODULE(ComplexMotion, KindPositionModifier, "Complex Motion", "$Revision: 1597 $", false),
     // Value modifiers:
     MIREO_BUILTIN_MODULE(InterpolatedValue, KindValueModifier, "Interpolated Value", "$Revision: 1364 $", false),
-    // Shape modifiers: "Displacement Mapping" 1248.
+    // Shape modifiers:
+    MIREO_BUILTIN_MODULE(DisplacementMapping, KindShapeModifier, DisplacementMapping::kClassName,
+                         DisplacementMapping::kRevision, false),
     // Cameras:
     MIREO_BUILTIN_MODULE(StandardCamera, KindCamera, "Standard Camera", "$Revision: 1325 $", false),
     MIREO_BUILTIN_MODULE(AnimationCamera, KindCamera, "Animation Camera", "$Revision: 948 $", false),
