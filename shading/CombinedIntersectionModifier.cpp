@@ -34,6 +34,19 @@ String MemberPrefix(const Object& member)
     return Str("./" + Text(member.GetName()) + "/");
 }
 
+// Whether target is the modifier or one of its sub-modifiers at any depth.
+bool Reaches(Object& modifier, const Object* target)
+{
+    if (&modifier == target) return true;
+    auto* intersection = dynamic_cast<IntersectionModifier*>(&modifier);
+    if (intersection == nullptr) return false;
+    for (uint32_t i = 0; i < intersection->GetSubModifierCount(); ++i) {
+        const ObjectRef* slot = intersection->GetSubModifierSlot(i);
+        if (slot != nullptr && *slot && Reaches(**slot, target)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 CombinedIntersectionModifier::~CombinedIntersectionModifier()
@@ -128,6 +141,8 @@ ObjectRef* CombinedIntersectionModifier::GetChildSlot(uint32_t index)
 
 bool CombinedIntersectionModifier::AppendMember(const ObjectRef& member)
 {
+    // A combination inside itself would apply, copy and list itself forever.
+    if (member && Reaches(*member, this)) return false;
     return members.Append(member);
 }
 

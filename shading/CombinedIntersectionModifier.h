@@ -42,7 +42,8 @@ public:
     uint32_t GetSubModifierCount() const override;
     ObjectRef* GetSubModifierSlot(uint32_t index) override;
 
-    // Appends a member; false when the list cannot grow.
+    // Appends a member; false when the list cannot grow or the member is
+    // this combination or holds it.
     bool AppendMember(const ObjectRef& member);
 
     ObjectRefArray members;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "kernel/BuiltinModuleClasses.h"
 
@@ -147,6 +148,28 @@ TEST_F(BuiltinModuleClassesTest, CoreClassesAboveTheKernelAreMade)
         made.InitNew(registry.CreateObject(index));
         EXPECT_TRUE(made) << index;
     }
+}
+
+}  // namespace
+}  // namespace mireo
+
+namespace mireo {
+namespace {
+
+TEST_F(BuiltinModuleClassesTest, SurfaceModifiersInTheirOrder)
+{
+    // The order in which a Combined Intersection Modifier lists and fills them.
+    std::vector<std::string> intersection;
+    for (int32_t c = registry.FindNextClassOfKind(KindIntersectionModifier, -1); c != -1;
+         c = registry.FindNextClassOfKind(KindIntersectionModifier, c)) {
+        intersection.push_back(registry.GetClassName(c));
+    }
+    EXPECT_EQ(intersection, (std::vector<std::string>{"Bump Mapping", "Normal Mapping", "Bevel Mapping",
+                                                      "Combined Intersection Modifier"}));
+    ObjectRef made;
+    made.InitNew(registry.CreateObjectByName(String("Displacement Mapping"), KindShapeModifier));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(std::string(made->GetRevision().GetText()), "$Revision: 1248 $");
 }
 
 }  // namespace

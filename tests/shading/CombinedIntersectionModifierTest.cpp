@@ -318,6 +318,17 @@ TEST_F(CombinedIntersectionModifierTest, CommandListAndMemberPaths)
     EXPECT_EQ(C().SetChildByName(String("./Clip Mapping/Texture/"), texture, KindTexture), nullptr);
     EXPECT_EQ(C().SetChildByName(String("Texture/"), texture, KindTexture), nullptr);
 
+    // A combination never holds itself, directly or through a nested one.
+    EXPECT_EQ(C().SetChildByName(String("self"), held, KindIntersectionModifier), nullptr);
+    ObjectRef outer;
+    outer.InitNew(new CombinedIntersectionModifier());
+    ASSERT_TRUE(static_cast<CombinedIntersectionModifier&>(*outer).AppendMember(held));
+    EXPECT_FALSE(C().AppendMember(outer));
+    EXPECT_EQ(C().GetChildCount(), 3u);
+    ShadingPoint point;
+    static_cast<CombinedIntersectionModifier&>(*outer).ModifyIntersection(point);  // returns: no cycle
+    static_cast<CombinedIntersectionModifier&>(*outer).members = ObjectRefArray();
+
     EXPECT_TRUE(C().RemoveChild(2));
     EXPECT_FALSE(C().RemoveChild(2));
     EXPECT_EQ(C().GetChildCount(), 2u);
