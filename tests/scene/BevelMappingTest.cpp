@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/object/ShadingPoint.h"
 #include "core/object/Variant.h"
+#include "scene/MeshLockHook.h"
 #include "scene/SphereShape.h"
 #include "shading/BumpMapping.h"
 #include "tests/scene/MeshTestMeshes.h"
@@ -129,6 +132,17 @@ TEST(BevelMappingTest, BorderEdgesAndOtherShapesStayUnchanged)
     MakeFold(fold, 90.0f);
     ShadingPoint badFace = HitOnFace(fold, 7, 0.5f, 0.0f, 0.0f);
     EXPECT_FALSE(bevel.ModifyIntersection(badFace));
+    // Three faces on one edge: no table slot for the third, still no fault.
+    TriangleMeshShape fan;
+    SetMesh(fan, {{0, 0, 0}, {1, 0, 0}, {0.5f, 1, 0}, {0.5f, 0, 1}, {0.5f, -1, 0.2f}},
+            {0u, 1u, 2u, 1u, 0u, 3u, 0u, 1u, 4u});
+    for (uint32_t face = 0; face < 3; ++face) {
+        ShadingPoint onFan = HitOnFace(fan, face, 0.5f, 0.0f, 0.0f);
+        bevel.ModifyIntersection(onFan);
+        EXPECT_NEAR(onFan.normal[0] * onFan.normal[0] + onFan.normal[1] * onFan.normal[1] +
+                        onFan.normal[2] * onFan.normal[2],
+                    1.0f, 1e-5f);
+    }
     for (const ShadingPoint* p : {&onBorder, &onSphere, &noShape, &badFace}) {
         EXPECT_EQ(p->normal[2], 1.0f);
         EXPECT_EQ(p->cacheFlags, 0);
@@ -155,6 +169,34 @@ TEST(BevelMappingTest, NearestSharpEdgeDecidesAndTiesKeepTheEarlierOne)
     ASSERT_TRUE(bevel.ModifyIntersection(nearY));
     EXPECT_GT(nearY.normal[1], 0.1f);  // towards the +y side
     EXPECT_NEAR(nearY.normal[0], 0.0f, 1e-6f);
+}
+
+TEST(BevelMappingTest, ThreadsMeetingAFreshMeshShareOneEdgeTable)
+{
+    Mutex lock;
+    const MeshLockFunction saved = MeshLockHook;
+    Mutex* const savedLock = mesh_lock_detail::registeredLock;
+    RegisterMeshLock(&lock);
+    TriangleMeshShape cube;
+    MakeCube(cube);
+    const BevelMapping bevel = Bevel(50.0f);
+    std::vector<int> bent(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                ShadingPoint point = HitOnFace(cube, 0, -0.5f, 0.95f, -1.0f);
+                const float down[3] = {0.0f, 0.0f, -1.0f};
+                SetShadingNormal(point, down);
+                if (bevel.ModifyIntersection(point) && point.normal[1] > 0.1f) ++bent[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    MeshLockHook = saved;
+    mesh_lock_detail::registeredLock = savedLock;
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(bent[t], 200) << t;
+    EXPECT_EQ(cube.EdgeCount(), 18u);
 }
 
 TEST(BevelMappingTest, RadiusIsMeasuredInMeshUnits)
