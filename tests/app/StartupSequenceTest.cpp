@@ -29,6 +29,11 @@ public:
         if (!wizardTemp.IsEmpty()) locations.tempFolder = wizardTemp;
         return !cancelWizard;
     }
+    PhaseProgress* MakePhaseProgress(bool hidden) override
+    {
+        calls.push_back(hidden ? "hidden progress" : "shown progress");
+        return nullptr;
+    }
     void ShowMessage(const char* text, const char*, bool) override { calls.push_back(std::string("message ") + text); }
     bool ShowSplash(const String&) override
     {
@@ -147,8 +152,12 @@ TEST_F(StartupSequenceTest, MarkerInstallsDataOnceAndCarriesOldDataOver)
     User("Data Path", wxString::FromUTF8(Folder("old").GetText()));
     User("Temp Path", "/t");
     hooks.wizardData = Folder("new");
+    request.hidden = true;
     EXPECT_EQ(Run(), StartupEnd::MainWindow);
     EXPECT_TRUE(hooks.Called("wizard both pages"));
+    // Under "-hidden" the progress exists but is not shown; the data still move.
+    EXPECT_TRUE(hooks.Called("hidden progress"));
+    EXPECT_FALSE(hooks.Called("shown progress"));
     EXPECT_TRUE(FileExists((Folder("new") + "/Materials/mine.mat").GetText()));
     EXPECT_TRUE(FileExists((Folder("new") + "/Materials/new.mat").GetText()));
     EXPECT_FALSE(FileExists((request.installFolder + "/InstallData").GetText()));
