@@ -1,8 +1,9 @@
 #include <cstring>
 
-#include "app/Application.h"
-#include "app/ConsoleApplication.h"
-#include "app/ConsoleMainWindow.h"
+#include "app/gui/ToolkitApp.h"
+#include "app/shell/Application.h"
+#include "app/shell/ConsoleApplication.h"
+#include "app/shell/ConsoleMainWindow.h"
 
 namespace {
 
@@ -28,5 +29,5 @@ int main(int argc, char** argv)
     if (mireo::GetStartUpFunction() == nullptr) {
         mireo::SetStartUpFunction(&mireo::ConsoleMainWindow::StartUp);
     }
-    return mireo::StudioApp::Main(argc, argv);
+    return mireo::StudioApp::Main(argc, argv, &mireo::RunToolkitApplication);
 }

@@ -75,8 +75,13 @@ public:
     ObjectKind GetKind() const override { return KindRenderSettings; }
     String GetClassName() const override { return String("Render Settings"); }
 
-    // Copies every member, the label included.
-    void Assign(const RenderSettings& source) { *this = source; }
+    // Copies the label and every setting (the count word stays) and raises
+    // this object's change stamp by one, also when source is this object.
+    void Assign(const RenderSettings& source)
+    {
+        *this = source;
+        RaiseRevision();
+    }
 
     // True when one of the switches "./Channels/Normal" through
     // "./Channels/Irradiance" is on; the colour channel, the separate

@@ -22,6 +22,22 @@ SkySettings::~SkySettings() = default;
 
 ObjectKind SkySettings::GetKind() const { return KindSkySettings; }
 
+String SkySettings::GetClassName() const { return String("Sky Settings"); }
+
+uint32_t SkySettings::GetChildCount() const { return sunLights_.Count() + 2; }
+
+ObjectRef* SkySettings::GetChildSlot(uint32_t index)
+{
+    const uint32_t lights = sunLights_.Count();
+    if (index < lights) {
+        return &sunLights_[index];
+    }
+    if (index == lights) {
+        return &globalSettings_;
+    }
+    return index == lights + 1 ? &display_ : nullptr;
+}
+
 void SkySettings::Clone(ObjectRef& out) const
 {
     auto* copy = new (std::nothrow) SkySettings(*this);

@@ -15,6 +15,10 @@ public:
     ~SkySettings() override;
 
     ObjectKind GetKind() const override;
+    String GetClassName() const override;
+    // Children: the sun lights, then the Global Settings and Display slots.
+    uint32_t GetChildCount() const override;
+    ObjectRef* GetChildSlot(uint32_t index) override;
     // A copy holding clones of the children.
     void Clone(ObjectRef& out) const override;
     // Lights (kind 13) are appended to the sun lights; Global Settings (28)

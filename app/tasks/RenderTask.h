@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "app/AppServices.h"
+#include "app/shell/AppServices.h"
 #include "core/foundation/Thread.h"
 #include "session/RenderBatch.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ClientAddressRange.h"
+#include "app/shell/ClientAddressRange.h"
 
 namespace mireo {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
-#include "app/ClientAddressRange.h"
-#include "app/CommandLine.h"
+#include "app/shell/Application.h"
+#include "app/shell/ClientAddressRange.h"
+#include "app/shell/CommandLine.h"
 
 namespace mireo {
 namespace {

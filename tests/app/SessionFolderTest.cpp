@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "app/SessionFolder.h"
+#include "app/tasks/SessionFolder.h"
 #include "core/foundation/PrivateFolder.h"
 #include "core/runtime/KernelSettings.h"
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "app/BackgroundTask.h"
+#include "app/tasks/BackgroundTask.h"
 #include "core/foundation/String.h"
 #include "core/object/PixelImage.h"
 

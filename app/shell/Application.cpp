@@ -1,8 +1,8 @@
-#include "app/Application.h"
+#include "app/shell/Application.h"
 
 #include <cstdio>
 
-#include "app/CommandLine.h"
+#include "app/shell/CommandLine.h"
 
 namespace mireo {
 
@@ -178,6 +178,8 @@ int32_t StudioApp::OnRun()
         if (TheMainFrame == nullptr || !TheMainFrame->ShowUpdateForm()) {
             std::fputs("mireostudio: the update form needs the studio's interface\n", stderr);
         }
+    } else if (MainLoop) {
+        result = MainLoop();
     } else if (TheMainFrame != nullptr) {
         result = TheMainFrame->RunMainLoop();
     }
@@ -207,20 +209,26 @@ void StudioApp::OpenFile(const String& path)
     }
 }
 
-int32_t StudioApp::Main(int argc, const char* const* argv)
+int32_t StudioApp::Main(int argc, char** argv, WindowedRunner windowed)
 {
+    const StartupOptions& options = GetStartupOptions();
     StudioApp app;
     if (!app.Initialize(argc, argv)) {
-        std::fprintf(stderr, "mireostudio: %s\n", GetStartupOptions().CommandLineError.GetText());
+        std::fprintf(stderr, "mireostudio: %s\n", options.CommandLineError.GetText());
         return kExitCommandLineError;
     }
     int32_t result = kExitNone;
-    if (app.OnInit()) {
+    const bool headless = options.Mode == ConsoleMode && !options.DeviceFormMode && !options.UpdateFormMode;
+    if (!headless && windowed != nullptr) {
+        // The toolkit creates its application object and calls back into
+        // OnInit, OnRun and OnExit.
+        result = windowed(argc, argv);
+    } else if (app.OnInit()) {
         result = app.OnRun();
         app.OnExit();
     } else {
         // A console run ends here with its own result.
-        result = GetStartupOptions().ExitCode;
+        result = options.ExitCode;
     }
     if (TheMainFrame != nullptr) {
         TheMainFrame->Shutdown();

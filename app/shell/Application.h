@@ -14,6 +14,7 @@
 // MainWindow. The headless console run needs neither.
 
 #include <cstdint>
+#include <functional>
 
 #include "core/foundation/String.h"
 
@@ -110,7 +111,8 @@ public:
     // has none (the headless console).
     virtual bool ShowDevicesForm() { return false; }
     virtual bool ShowUpdateForm() { return false; }
-    // Runs the interface until the main window closes; the loop's result.
+    // Runs the interface until the main window closes, when the toolkit's
+    // main loop does not; the loop's result.
     virtual int32_t RunMainLoop() { return 0; }
     // True when the window consumes the scene-loaded notice on its timer;
     // loads on other threads then wait for it (see SceneLoadedCallback).
@@ -119,7 +121,8 @@ public:
     virtual void Shutdown() {}
 };
 
-// The main window of the run, or null (before start-up, after teardown).
+// The main window of the run, or null (before start-up, after teardown). A
+// window destroyed by the toolkit clears it as it goes.
 extern MainWindow* TheMainFrame;
 
 // The start-up sequence: folders, kernel, preferences and the main window of
@@ -148,8 +151,15 @@ public:
     // A file handed to the running application.
     void OpenFile(const String& path);
 
-    // The program's entry: the whole life cycle, the process exit code.
-    static int32_t Main(int argc, const char* const* argv);
+    // The toolkit's main loop; without one, the main window's own.
+    std::function<int32_t()> MainLoop;
+
+    // Runs the windowed modes through the toolkit (see ToolkitApp.h).
+    using WindowedRunner = int32_t (*)(int argc, char** argv);
+    // The program's entry: the command line, then the console run on the
+    // calling thread, or the windowed modes through the toolkit's entry.
+    // The process exit code.
+    static int32_t Main(int argc, char** argv, WindowedRunner windowed);
 };
 
 }  // namespace mireo

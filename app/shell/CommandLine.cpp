@@ -1,9 +1,9 @@
-#include "app/CommandLine.h"
+#include "app/shell/CommandLine.h"
 
 #include <cstdlib>
 
-#include "app/Application.h"
-#include "app/ClientAddressRange.h"
+#include "app/shell/Application.h"
+#include "app/shell/ClientAddressRange.h"
 #include "core/foundation/Socket.h"
 
 namespace mireo {

@@ -1,4 +1,4 @@
-#include "app/SessionFolder.h"
+#include "app/tasks/SessionFolder.h"
 
 #include <cstdio>
 #include <ctime>

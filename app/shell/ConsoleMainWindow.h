@@ -4,7 +4,7 @@
 // is inspected and then executed on the calling thread, and errors go to
 // the log and to standard error. Nothing here ever waits on a dialog.
 
-#include "app/Application.h"
+#include "app/shell/Application.h"
 #include "core/object/Ref.h"
 
 namespace mireo {

@@ -1,4 +1,4 @@
-#include "app/ScriptTask.h"
+#include "app/tasks/ScriptTask.h"
 
 #include <cstdio>
 

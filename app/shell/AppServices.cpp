@@ -1,11 +1,11 @@
-#include "app/AppServices.h"
+#include "app/shell/AppServices.h"
 
 #include <cstdlib>
 #include <ctime>
 #include <thread>
 
-#include "app/Application.h"
-#include "app/ScriptTask.h"
+#include "app/shell/Application.h"
+#include "app/tasks/ScriptTask.h"
 #include "core/foundation/FileSystem.h"
 #include "core/object/ObjectKind.h"
 #include "kernel/Kernel.h"

@@ -1,4 +1,4 @@
-#include "app/OpenFileTask.h"
+#include "app/tasks/OpenFileTask.h"
 
 #include "core/runtime/LogStream.h"
 #include "kernel/Kernel.h"

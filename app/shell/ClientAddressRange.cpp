@@ -1,4 +1,4 @@
-#include "app/ClientAddressRange.h"
+#include "app/shell/ClientAddressRange.h"
 
 #include <cstdlib>
 #include <ctime>

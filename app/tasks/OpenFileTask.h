@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/BackgroundTask.h"
+#include "app/tasks/BackgroundTask.h"
 #include "core/foundation/String.h"
 #include "core/object/PixelImage.h"
 

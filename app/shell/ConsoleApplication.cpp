@@ -1,12 +1,13 @@
-#include "app/ConsoleApplication.h"
+#include "app/shell/ConsoleApplication.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "core/foundation/BuildInfo.h"
 #include "core/foundation/FileSystem.h"
+#include "core/foundation/PrivateFolder.h"
+#include "core/foundation/ProgramPath.h"
 #include "core/foundation/String.h"
 #include "kernel/Kernel.h"
 #include "core/runtime/KernelSettings.h"
@@ -21,18 +22,6 @@
 namespace mireo {
 
 namespace {
-
-// The folder of the running program, or the empty String.
-String ProgramFolder()
-{
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) {
-        return String();
-    }
-    path[length] = 0;
-    return FolderOfPath(String(path), false);
-}
 
 // Reads one line of at most the interpreter's limit; false at the end.
 // A longer line marks the source failed.
@@ -111,29 +100,19 @@ bool RunScript(FILE* file, Kernel& kernel)
 }
 
 // A private temporary session folder, removed when the run ends.
-class SessionFolder {
+class PrivateSessionFolder {
 public:
-    SessionFolder()
+    PrivateSessionFolder() : path_(CreatePrivateTemporaryFolder("mireo-session-")) {}
+    ~PrivateSessionFolder()
     {
-        const char* base = std::getenv("TMPDIR");
-        String pattern(base != nullptr && base[0] == '/' ? base : "/tmp");
-        pattern.AppendText("/mireo-session-XXXXXX");
-        if (pattern.Length() < sizeof path_) {
-            std::memcpy(path_, pattern.GetText(), pattern.Length() + 1);
-            made_ = mkdtemp(path_) != nullptr;
+        if (!path_.IsEmpty()) {
+            RemoveFolder(path_.GetText(), true);
         }
     }
-    ~SessionFolder()
-    {
-        if (made_) {
-            RemoveFolder(path_, true);
-        }
-    }
-    String Path() const { return made_ ? String(path_) : String(); }
+    const String& Path() const { return path_; }
 
 private:
-    char path_[1024] = {};
-    bool made_ = false;
+    String path_;
 };
 
 }  // namespace
@@ -185,8 +164,8 @@ int ConsoleApplication::Run(int argc, char** argv)
     // The user at the console runs the program: its own commands are trusted.
     const CommandTrustScope localUser(CommandTrust::Trusted);
     ScriptInterpreter::SetShellCommandRunner(&RunSystemCommand);
-    const String programFolder = ProgramFolder();
-    const SessionFolder session;
+    const String programFolder = GetProgramFolder();
+    const PrivateSessionFolder session;
     SetApplicationFolder(programFolder);
     SetDataFolder(programFolder);
     // The named places the environment's "./Location/Location" offers; a

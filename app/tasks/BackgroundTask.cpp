@@ -1,4 +1,4 @@
-#include "app/BackgroundTask.h"
+#include "app/tasks/BackgroundTask.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
-#include "app/ConsoleMainWindow.h"
+#include "app/shell/ConsoleMainWindow.h"
 
 #include <cstdio>
 
-#include "app/AppServices.h"
-#include "app/CommandLine.h"
-#include "app/OpenFileTask.h"
-#include "app/ScriptTask.h"
-#include "app/SessionFolder.h"
+#include "app/shell/AppServices.h"
+#include "app/shell/CommandLine.h"
+#include "app/tasks/OpenFileTask.h"
+#include "app/tasks/ScriptTask.h"
 #include "app/tasks/ConsoleRenderProgress.h"
+#include "app/tasks/SessionFolder.h"
 #include "core/foundation/FileSystem.h"
 #include "core/foundation/PrivateFolder.h"
 #include "core/foundation/ProgramPath.h"

@@ -1,6 +1,6 @@
-#include "app/SaveSceneTask.h"
+#include "app/tasks/SaveSceneTask.h"
 
-#include "app/AppServices.h"
+#include "app/shell/AppServices.h"
 #include "kernel/Kernel.h"
 
 namespace mireo {

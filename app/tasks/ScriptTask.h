@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "app/BackgroundTask.h"
+#include "app/tasks/BackgroundTask.h"
 #include "core/foundation/String.h"
 #include "core/object/CommandTrustScope.h"
 #include "kernel/ScriptJob.h"
