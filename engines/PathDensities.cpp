@@ -16,6 +16,7 @@
 #include "core/object/Camera.h"
 #include "core/object/HitShadingPoint.h"
 #include "core/object/MaterialObject.h"
+#include "core/object/MediumObject.h"
 #include "core/object/Model.h"
 #include "core/object/ShadingPoint.h"
 #include "engines/TracingContext.h"
@@ -155,9 +156,10 @@ float TracingContext::VertexDensity(const IntersectionRecord& hit, uint32_t vert
                                     const float second[3], bool adjoint, bool surfaceFlagAllowed)
 {
     if (IsMediumPoint(hit)) {
-        // Phase densities of media belong to the medium's scattering, which
-        // plain media objects do not have.
-        return 0.0f;
+        const auto* medium = static_cast<const MediumObject*>(hit.media[0]);
+        pathState.adjoint = adjoint ? 1 : 0;
+        return medium->DirectionPdf(first, hit.position, pathState, second,
+                                    static_cast<const GatheredModelEntry*>(hit.media[1]), 0);
     }
     const Model& model = ModelOf(hit);
     const uint32_t flags = model.GetFlags();

@@ -23,6 +23,7 @@
 #include "core/object/RayState.h"
 #include "core/object/RaySegment.h"
 #include "core/object/Ref.h"
+#include "engines/ConnectionRecord.h"
 #include "engines/LightSet.h"
 #include "engines/PathSegment.h"
 #include "engines/RelightContribution.h"
@@ -239,6 +240,28 @@ public:
     uint32_t EvaluateBsdfAtHit(const float back[3], const IntersectionRecord& hit, const float direction[3],
                                RayState& query, Spectrum& out, uint32_t mask);
 
+    // Connections (PathConnections.cpp). The contribution of the complete
+    // path eye 0..s, light t..0 joined by one segment: scattering at both
+    // ends, both throughputs, shadow ray, media and the strategy weight
+    // (s = 0: light tracing to the lens point, without the camera factor;
+    // t = 0 with a sky sample: ConnectToSkySample). With a reference,
+    // contributions below 2 % of its band mean are rouletted. The prepared
+    // form takes visibility and media from a joined-kernel record. The sky
+    // sample form answers the connection flags (0: none) with its own
+    // two-strategy weight.
+    bool ConnectVertices(uint32_t s, IntersectionArray& eyeHits, PathSegmentArray& eyeSegments, uint32_t t,
+                         IntersectionArray& lightHits, PathSegmentArray& lightSegments, Spectrum& out,
+                         const Spectrum* reference);
+    bool ConnectVerticesPrepared(uint32_t s, IntersectionArray& eyeHits, PathSegmentArray& eyeSegments, uint32_t t,
+                                 IntersectionArray& lightHits, PathSegmentArray& lightSegments, Spectrum& out,
+                                 const ConnectionRecord& record);
+    uint32_t ConnectToSkySample(uint32_t s, IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                                const PathSegment& sample, Spectrum& out);
+    // The per-hit data of a hit in hitData (null when there is none), and a
+    // query prepared for path vertex vertexIndex at the hit.
+    uint8_t* HitDataOf(const IntersectionRecord& hit);
+    void PrepareVertexQuery(RayState& query, const IntersectionRecord& hit, uint32_t vertexIndex, uint8_t adjoint);
+
     // Light tracing of caustics (PathEmission.cpp): the specular scattering
     // at light vertex b towards eye vertex a (the camera) with the
     // throughputs, shading-normal factor, roulette against the reference
@@ -402,6 +425,14 @@ private:
     void WalkEyePath(RaySegment& ray, IntersectionArray& hits, PathSegmentArray& segments, int32_t budget,
                      float length);
     void CompleteWithSun(IntersectionArray& hits, PathSegmentArray& segments);
+    // Connection helpers: whether the light path starts on a sky portal
+    // (with sky maps for rays), the keep-probability factor of a thinned
+    // source, and the ratio sums of strategy (s, t) under the weight options.
+    bool SourceIsSkyPortal(const IntersectionArray& lightHits) const;
+    float ThinnedSourceFactor(uint32_t t, const PathSegmentArray& lightSegments) const;
+    bool StrategyRatioSums(uint32_t s, IntersectionArray& eyeHits, PathSegmentArray& eyeSegments, uint32_t t,
+                           IntersectionArray& lightHits, PathSegmentArray& lightSegments, bool catcher,
+                           double& fewerEye, double& moreEye, float& sourceFactor);
 };
 
 }  // namespace mireo
