@@ -262,6 +262,54 @@ public:
     uint8_t* HitDataOf(const IntersectionRecord& hit);
     void PrepareVertexQuery(RayState& query, const IntersectionRecord& hit, uint32_t vertexIndex, uint8_t adjoint);
 
+    // Light tracing to the camera (CameraSplats.cpp): light vertex i
+    // projected through the lens point into the render region, connected to
+    // the lens (plainly, or through the specular caustic connection) and
+    // scaled by the splat factors, the camera importance and, for a
+    // perspective camera, 1 / distance^2; out come the film position
+    // relative to the region and the pixel (column, row). The splat form
+    // adds the result to the engine or the film.
+    // (ConnectLightVertexToCamera is declared with the path evaluation.)
+    bool ConnectCausticVertexToCamera(IntersectionArray& eyeHits, PathSegmentArray& eyeSegments, uint32_t i,
+                                      IntersectionArray& lightHits, PathSegmentArray& lightSegments, Spectrum& out,
+                                      float position[2], uint32_t pixel[2]);
+    bool SplatLightVertexToCamera(IntersectionArray& eyeHits, PathSegmentArray& eyeSegments, uint32_t i,
+                                  IntersectionArray& lightHits, PathSegmentArray& lightSegments, Spectrum& scratch);
+    // A light-tracing value to the engine (AddSplat) or else the film's
+    // main channel; with neither, nowhere.
+    void Splat(const float position[2], const uint32_t pixel[2], const Spectrum& value);
+
+    // Repaint factor (RepaintFactor.cpp): per band, what remains of a
+    // strategy's contribution (eye vertices up to n, light vertices up to a,
+    // kNoLightVertex for none) once the diffuse share of every vertex on a
+    // material with the repaint identifier is removed down to the residual;
+    // and the ratio at one sampled vertex (false when it does not apply).
+    static constexpr uint32_t kNoLightVertex = 0xFFFFFFFFu;
+    static constexpr float kRepaintResidual = 4.6656005e-5f;
+    Spectrum& RepaintFactor(Spectrum& out, uint32_t n, IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                            uint32_t a, IntersectionArray& lightHits, PathSegmentArray& lightSegments, uint32_t id);
+    bool RepaintVertexRatio(const PathSegment& incoming, const IntersectionRecord& vertex, const PathSegment& outgoing,
+                            const IntersectionRecord* next, float out[8], float residual);
+
+    // The Metropolis engine's path kernels (MR2Kernels.cpp): every strategy
+    // of one eye and one light subpath into result (light-traced values are
+    // splatted at once); the relight forms keep emitter and environment
+    // values per light channel instead, the repaint forms also add every
+    // value weighted by the repaint factor into one spectrum per
+    // identifier. They answer the largest band mean of the accepted values.
+    float EvaluatePathPair(IntersectionArray& eyeHits, PathSegmentArray& eyeSegments, IntersectionArray& lightHits,
+                           PathSegmentArray& lightSegments, Spectrum& result);
+    float EvaluatePathPairRelight(IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                                  IntersectionArray& lightHits, PathSegmentArray& lightSegments, Spectrum& result,
+                                  LightChannelSampleArray& samples);
+    float EvaluatePathPairRepaint(IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                                  IntersectionArray& lightHits, PathSegmentArray& lightSegments, Spectrum& result,
+                                  const Array<uint32_t>& repaintIds, Array<Spectrum>& repaintSpectra);
+    float EvaluatePathPairRepaintRelight(IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                                         IntersectionArray& lightHits, PathSegmentArray& lightSegments,
+                                         Spectrum& result, const Array<uint32_t>& repaintIds,
+                                         Array<Spectrum>& repaintSpectra, LightChannelSampleArray& samples);
+
     // Light tracing of caustics (PathEmission.cpp): the specular scattering
     // at light vertex b towards eye vertex a (the camera) with the
     // throughputs, shading-normal factor, roulette against the reference
@@ -430,6 +478,29 @@ private:
     // source, and the ratio sums of strategy (s, t) under the weight options.
     bool SourceIsSkyPortal(const IntersectionArray& lightHits) const;
     float ThinnedSourceFactor(uint32_t t, const PathSegmentArray& lightSegments) const;
+    bool ConnectToCamera(bool caustic, IntersectionArray& eyeHits, PathSegmentArray& eyeSegments, uint32_t i,
+                         IntersectionArray& lightHits, PathSegmentArray& lightSegments, Spectrum& out,
+                         float position[2], uint32_t pixel[2]);
+    // Repaint helpers: the ratios along one subpath up to vertex last, and
+    // the factor of a connection vertex for its back and onward directions.
+    void RepaintSubpath(Spectrum& out, uint32_t last, IntersectionArray& hits, PathSegmentArray& segments,
+                        uint32_t id);
+    bool RepaintConnectionVertex(const IntersectionRecord& vertex, const float back[3], const float toward[3],
+                                 Spectrum& out);
+    // Kernel helpers over one call's destinations.
+    struct PathPairTargets;
+    float EvaluatePathPairWith(IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                               IntersectionArray& lightHits, PathSegmentArray& lightSegments,
+                               PathPairTargets& targets);
+    void AddRepainted(PathPairTargets& targets, const Spectrum& value, uint32_t n, IntersectionArray& eyeHits,
+                      PathSegmentArray& eyeSegments, uint32_t a, IntersectionArray& lightHits,
+                      PathSegmentArray& lightSegments, bool unweighted);
+    void AddEmission(PathPairTargets& targets, const Spectrum& value, int32_t channel, uint32_t n,
+                     IntersectionArray& eyeHits, PathSegmentArray& eyeSegments, IntersectionArray& lightHits,
+                     PathSegmentArray& lightSegments, bool unweighted);
+    void SplatToCamera(PathPairTargets& targets, const Spectrum& value, const float position[2],
+                       const uint32_t pixel[2], IntersectionArray& eyeHits, PathSegmentArray& eyeSegments, uint32_t i,
+                       IntersectionArray& lightHits, PathSegmentArray& lightSegments);
     bool StrategyRatioSums(uint32_t s, IntersectionArray& eyeHits, PathSegmentArray& eyeSegments, uint32_t t,
                            IntersectionArray& lightHits, PathSegmentArray& lightSegments, bool catcher,
                            double& fewerEye, double& moreEye, float& sourceFactor);

@@ -64,6 +64,7 @@ void Appearance::SetDefaults()
     twoSided = globalPhotons = causticPhotons = 1;
     shadowCatcher = passiveEmitter = ambientEmitter = activeDirt = repaintable = prepared = 0;
     selectedPart = 0;
+    repaintId = 0;
     proxyIndex = 0;
     room = String();
     description = String();
@@ -179,6 +180,7 @@ void Appearance::Clone(ObjectRef& out) const
     copy->causticPhotons = causticPhotons;
     copy->activeDirt = activeDirt;
     copy->repaintable = repaintable;
+    copy->repaintId = repaintId;
     // The clone has no render copies, so it is not prepared.
     copy->prepared = 0;
     copy->selectedPart = selectedPart;
@@ -217,6 +219,7 @@ void Appearance::CopySettings(const Appearance& source)
     minBlurredSubdivs = source.minBlurredSubdivs;
     maxBlurredSubdivs = source.maxBlurredSubdivs;
     repaintable = source.repaintable;
+    repaintId = source.repaintId;
     activeDirt = source.activeDirt;
     dirt = source.dirt;
     room = source.room.IsEmpty() ? String() : String(source.room);
@@ -292,6 +295,7 @@ Appearance& Appearance::CopyAssign(const Appearance& source)
     causticPhotons = source.causticPhotons;
     activeDirt = source.activeDirt;
     repaintable = source.repaintable;
+    repaintId = source.repaintId;
     room = source.room.IsEmpty() ? String() : String(source.room);
     description = source.description.IsEmpty() ? String() : String(source.description);
     preview.CopyFrom(source.preview);

@@ -144,6 +144,8 @@ public:
     uint8_t activeDirt = 0;
     // "Repaintable": the clay override's repaint mode changes this appearance.
     uint8_t repaintable = 0;
+    // The repaint identifier of the material (0: none).
+    uint32_t repaintId = 0;
     // Set once PrepareForRender has finished.
     uint8_t prepared = 0;
     uint8_t selectedPart = 0;

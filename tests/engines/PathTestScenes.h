@@ -153,6 +153,54 @@ public:
     bool known = true;
 };
 
+// Lambert reflection with the cosine at wi, cosine-weighted densities;
+// extra flags join the evaluated bits.
+class CosineLambert : public BSDF {
+public:
+    uint32_t Evaluate(const float[3], const ShadingPoint&, RayState&, const float wi[3], Spectrum& out,
+                      uint32_t mask) const override
+    {
+        if ((mask & 0x02u) == 0 || !(wi[2] > 0.0f)) return 0;
+        out.Fill(albedo / kPi * wi[2]);
+        return 0x02u | extraFlags;
+    }
+    float Pdf(const float[3], const ShadingPoint&, RayState&, const float wi[3], uint8_t) const override
+    {
+        return wi[2] > 0.0f ? wi[2] / kPi : 0.0f;
+    }
+    float albedo = 0.5f;
+    uint32_t extraFlags = 0;
+};
+
+class LambertMaterial : public MaterialObject {
+public:
+    const BSDF* GetBsdfSlotConst() const override { return &bsdf; }
+    CosineLambert bsdf;
+};
+
+inline ObjectRef LambertModel()
+{
+    ObjectRef model = QuadModel(-20.0f);
+    AsModel(model).AppearanceSlot().InitNew(new Appearance());
+    static_cast<Appearance&>(*AsModel(model).AppearanceSlot()).renderMaterial.InitNew(new LambertMaterial());
+    return model;
+}
+
+inline IntersectionRecord SurfaceAt(double x, double y, double z, bool facingDown, const GatheredModelEntry* entry)
+{
+    IntersectionRecord hit;
+    const double p[3] = {x, y, z};
+    hit.SetSurfacePoint(p, Frame::Identity);
+    if (facingDown) {
+        for (float* n : {hit.geometricNormal, hit.shadingNormal, hit.baseNormal}) n[2] = -1.0f;
+        hit.bitangent[1] = -1.0f;
+    }
+    hit.entry = entry;
+    hit.objectIndex = 7;  // not among the environment's models
+    hit.parameters.face = 0;
+    return hit;
+}
+
 struct PathScene {
     ObjectRef scene;
     ObjectRef environment;
