@@ -342,6 +342,16 @@ public:
     Spectrum EvaluatePathRelight(IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
                                  IntersectionArray& lightHits, PathSegmentArray& lightSegments,
                                  LightChannelSampleArray& relight, int32_t seed);
+    // The repaint forms also fill one spectrum per repaint identifier (the
+    // array is resized to the list): every term times its repaint factor;
+    // light-vertex splats go once more to the repaint channels.
+    Spectrum EvaluatePathRepaint(IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                                 IntersectionArray& lightHits, PathSegmentArray& lightSegments,
+                                 const Array<uint32_t>& repaintIds, Array<Spectrum>& repaintSpectra, int32_t seed);
+    Spectrum EvaluatePathRepaintRelight(IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                                        IntersectionArray& lightHits, PathSegmentArray& lightSegments,
+                                        const Array<uint32_t>& repaintIds, Array<Spectrum>& repaintSpectra,
+                                        LightChannelSampleArray& relight, int32_t seed);
     // Light vertex i seen by the camera: the connection to the lens point
     // with the camera importance and splat scale applied, its film
     // position relative to the region and its pixel (column, row).
