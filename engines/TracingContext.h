@@ -106,6 +106,37 @@ bool EscapedRayTransmittance(const GlobalSettings* settings, const RaySegment& r
 // An RGB triple as eight bands of a band table's basis spectra (Smits).
 void RgbToSpectrum(const WavelengthSample& table, float r, float g, float b, Spectrum& out);
 
+class Variant;
+
+// The Progressive Engine's ambient term ("Biased Tracing"): the diffuse
+// colour at the last vertex of a path that a diffuse bounce reached, lit by
+// the ambient colour and faded in over the length of that bounce.
+struct AmbientSettings {
+    // The path-length limit the engine keeps in the context's maxDepth.
+    uint32_t limit = 100;
+    // "Ambient Lighting".
+    uint8_t enabled = 1;
+    float fadeStart = 0.0f;
+    // "Ambient Distance".
+    float fadeEnd = 10.0f;
+    // "Ambient Intensity".
+    float intensity = 10.0f;
+    // "Ambient Color": an RGB value, or a text of three numbers.
+    float color[3] = {1.0f, 1.0f, 1.0f};
+
+    // Takes an RGB value or "%f %f %f" text (numbers not read stay 0); any
+    // other value gives (0, 0, 0).
+    void SetColor(const Variant& value);
+};
+
+// Where the eye path sees the material of one repaint identifier: texture
+// coordinates and the weight of the surfaces that led there.
+struct RepaintUV {
+    float u = 0.0f;
+    float v = 0.0f;
+    float weight = 0.0f;
+};
+
 class TracingContext {
 public:
     // Component bits of samples.
@@ -224,6 +255,29 @@ public:
                       Spectrum& out) const;
     // Dispersive paths keep the traced band alone, divided by its probability.
     void KeepHeroBand(Spectrum& out) const;
+
+    // The full evaluation of a path pair with a seed (EvaluatePath, which
+    // the engine wraps).
+    using PathEvaluation = Spectrum (*)(TracingContext&, IntersectionArray&, PathSegmentArray&, IntersectionArray&,
+                                        PathSegmentArray&, int32_t);
+    // The biased form of the path evaluation (AmbientTerm.cpp): a path whose
+    // last vertex a diffuse bounce reached is evaluated without that vertex
+    // (seed -1) and gets the ambient term there instead. The eye arrays are
+    // shortened for the evaluation and restored.
+    Spectrum EvaluatePathAmbient(IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                                 IntersectionArray& lightHits, PathSegmentArray& lightSegments,
+                                 const AmbientSettings& settings, PathEvaluation evaluate);
+    // For each repaint identifier, where the eye path first sees a repaintable
+    // surface with that identifier through glossy and specular bounces
+    // (RepaintCoordinates.cpp): its texture coordinates and the strength of
+    // the first surface's non-diffuse reflection, coverage 1; when a diffuse
+    // bounce comes first and the first surface is purely diffuse, that
+    // surface's wrapped coordinates with weight 0; otherwise zeros. Both
+    // arrays get one entry per identifier.
+    void ComputeRepaintCoordinates(IntersectionArray& eyeHits, PathSegmentArray& eyeSegments,
+                                   IntersectionArray& lightHits, PathSegmentArray& lightSegments,
+                                   const Array<uint32_t>& identifiers, Array<RepaintUV>& coordinates,
+                                   Array<float>& coverage);
 
     // Emitter hits (PathEmission.cpp): the radiance eye vertex i on an
     // emitting surface sends along the path with its strategy weight and

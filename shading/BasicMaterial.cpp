@@ -463,7 +463,7 @@ bool BasicMaterial::LoadNKFile()
 {
     SpectralCurve n(380.0f, 780.0f);
     SpectralCurve k(380.0f, 780.0f);
-    if (!MeasuredDataPath::Resolve(nkFileName, n, k, kMeasuredRefraction)) return false;
+    if (!ReadMeasuredData(nkFileName, n, k, kMeasuredRefraction)) return false;
     coat.SetMeasuredCurves(n, k);
     return true;
 }

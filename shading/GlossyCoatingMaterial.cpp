@@ -314,7 +314,7 @@ bool GlossyCoatingMaterial::LoadIorData()
 {
     SpectralCurve n(380.0f, 780.0f);
     SpectralCurve k(380.0f, 780.0f);
-    if (!MeasuredDataPath::Resolve(iorFileName, n, k, kMeasuredRefraction)) return false;
+    if (!ReadMeasuredData(iorFileName, n, k, kMeasuredRefraction)) return false;
     SetMeasuredCurves(n, k);
     return true;
 }

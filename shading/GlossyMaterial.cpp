@@ -421,7 +421,7 @@ bool GlossyMaterial::LoadIorData()
 {
     SpectralCurve n(380.0f, 780.0f);
     SpectralCurve k(380.0f, 780.0f);
-    if (!MeasuredDataPath::Resolve(iorFileName, n, k, kMeasuredRefraction)) return false;
+    if (!ReadMeasuredData(iorFileName, n, k, kMeasuredRefraction)) return false;
     CleanCurve(n, 0.001f, true);
     CleanCurve(k, 0.0f, false);
     // New curve objects: a render copy made earlier keeps the ones it shares.

@@ -31,14 +31,13 @@ ModuleRegistry* FindLinker(ObjectStack* stack)
 void AppendLinkerCommands(StringArray& out, const ObjectRef& slot, ObjectStack* stack)
 {
     if (ModuleRegistry* linker = FindLinker(stack)) {
-        const String current = slot ? slot->GetClassName() : String();
-        const uint32_t count = linker->GetClassCount();
-        for (uint32_t i = 0; i < count; ++i) {
-            if (linker->GetClassKind(int32_t(i)) != KindTexture) {
-                continue;
-            }
-            const char* name = linker->GetClassName(int32_t(i));
-            if (name == nullptr || (slot && current.EqualsExact(name))) {
+        // A labelled texture goes by its label, so its own class stays listed;
+        // an empty link reads as the plain base object.
+        const String current = slot ? slot->GetName() : String("Object");
+        for (int32_t i = linker->FindNextClassOfKind(KindTexture, -1); i != -1;
+             i = linker->FindNextClassOfKind(KindTexture, i)) {
+            const char* name = linker->GetClassName(i);
+            if (name == nullptr || current.EqualsExact(name)) {
                 continue;
             }
             out.Append(String::ConcatTextFirst(kSetPrefix, String(name)));

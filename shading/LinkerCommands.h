@@ -19,8 +19,9 @@ class TextureEvaluator;
 ModuleRegistry* FindLinker(ObjectStack* stack);
 
 // Appends the commands of the link: with a linker, "Set " + name for every
-// texture class but the class of the texture in the slot; then "Reset" when
-// the slot holds an object.
+// texture class in registry order but the one the slot's texture is named
+// after (its label, else its class name); then "Reset" when the slot holds
+// an object.
 void AppendLinkerCommands(StringArray& out, const ObjectRef& slot, ObjectStack* stack);
 
 // "Reset" empties the render slot (when given) and the link; "Set <class>"

@@ -1,5 +1,6 @@
 #include "shading/MeasuredOpticalData.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include "core/foundation/FileSystem.h"
 #include "core/object/SpectralCurve.h"
 #include "core/runtime/KernelSettings.h"
+#include "core/runtime/LogStream.h"
 #include "shading/RgbSpectralFunction.h"
 
 namespace mireo {
@@ -24,6 +26,12 @@ constexpr uint32_t kMaxSamples = 1u << 20;
 const char* FolderOfKind(uint32_t kind) { return kind == kMeasuredMedium ? "/med/" : "/ior/"; }
 
 bool Exists(const String& path) { return !path.IsEmpty() && FileExists(path.GetText()); }
+
+void LogRefused(const String& path, const char* reason)
+{
+    LogStream& log = GlobalLogStream ? *GlobalLogStream : SharedNullLogStream();
+    log << "Warning: measured data file \"" << path.GetText() << "\" not read: " << reason << ".\n";
+}
 
 // The text after the last '/' or '\'; the whole name without either.
 String LastComponent(const String& name)
@@ -48,22 +56,27 @@ void Store(const CurveData& data, SpectralCurve& curve)
     curve.UpdateLuminance();
 }
 
-bool ReadBinaryCurve(FILE* file, uint64_t& remaining, CurveData& out)
+// Null when the curve was read, else why not.
+const char* ReadBinaryCurve(FILE* file, uint64_t& remaining, CurveData& out)
 {
     float range[2];
     uint32_t count = 0;
-    if (remaining < 12) return false;
-    if (ReadFileData(range, sizeof(float), 2, file) != 2 || ReadFileData(&count, sizeof(count), 1, file) != 1) {
-        return false;
+    if (remaining < 12 || ReadFileData(range, sizeof(float), 2, file) != 2 ||
+        ReadFileData(&count, sizeof(count), 1, file) != 1) {
+        return "the file ends inside a curve header";
     }
     remaining -= 12;
-    if (uint64_t(count) * 4 > remaining) return false;
+    if (!std::isfinite(range[0]) || !std::isfinite(range[1])) return "a curve's wavelength range is not finite";
+    if (count > kMaxSamples) return "a curve announces too many samples";
+    if (uint64_t(count) * 4 > remaining) return "the file ends before a curve's last sample";
     out.minimum = range[0];
     out.maximum = range[1];
     out.samples.assign(count, 0.0f);
-    if (count != 0 && ReadFileData(out.samples.data(), sizeof(float), count, file) != count) return false;
+    if (count != 0 && ReadFileData(out.samples.data(), sizeof(float), count, file) != count) {
+        return "the file ends before a curve's last sample";
+    }
     remaining -= uint64_t(count) * 4;
-    return true;
+    return nullptr;
 }
 
 // 0: not a binary file (read it as text), 1: read, -1: malformed.
@@ -85,9 +98,13 @@ int ReadBinary(const String& path, SpectralCurve& first, SpectralCurve& second)
     SeekFile(file, start, SeekStart);
     CurveData n;
     CurveData k;
-    const bool ok = ReadBinaryCurve(file, remaining, n) && ReadBinaryCurve(file, remaining, k);
+    const char* error = ReadBinaryCurve(file, remaining, n);
+    if (error == nullptr) error = ReadBinaryCurve(file, remaining, k);
     std::fclose(file);
-    if (!ok) return -1;
+    if (error != nullptr) {
+        LogRefused(path, error);
+        return -1;
+    }
     Store(n, first);
     Store(k, second);
     return 1;
@@ -109,11 +126,11 @@ String MeasuredDataPath::Locate(const String& name, uint32_t kind)
     return String();
 }
 
-bool MeasuredDataPath::Resolve(const String& name, SpectralCurve& first, SpectralCurve& second, uint32_t kind)
+bool ReadMeasuredData(const String& name, SpectralCurve& first, SpectralCurve& second, uint32_t kind)
 {
     if (name.IsEmpty()) return false;
     if (name.EndsWith(".ior")) {
-        const String path = Locate(name, kind);
+        const String path = MeasuredDataPath::Locate(name, kind);
         if (!path.IsEmpty()) {
             const int result = ReadBinary(path, first, second);
             if (result != 0) return result > 0;
@@ -126,7 +143,7 @@ bool ReadMeasuredDataRgb(const String& name, float first[3], float second[3], ui
 {
     SpectralCurve a(380.0f, 780.0f);
     SpectralCurve b(380.0f, 780.0f);
-    if (!MeasuredDataPath::Resolve(name, a, b, kind)) return false;
+    if (!ReadMeasuredData(name, a, b, kind)) return false;
     const RgbSpectralFunction rgbA(a);
     const RgbSpectralFunction rgbB(b);
     first[0] = rgbA.Red(), first[1] = rgbA.Green(), first[2] = rgbA.Blue();
@@ -136,22 +153,46 @@ bool ReadMeasuredDataRgb(const String& name, float first[3], float second[3], ui
 
 bool ReadNkFile(const String& name, SpectralCurve& first, SpectralCurve& second, uint32_t kind)
 {
+    if (name.IsEmpty()) return false;
     const String path = MeasuredDataPath::Locate(name, kind);
-    if (path.IsEmpty()) return false;
+    if (path.IsEmpty()) {
+        LogRefused(name, "no such file beside the scene, in the working folder or in the data folder");
+        return false;
+    }
     std::ifstream in(path.GetText());
-    if (!in) return false;
+    if (!in) {
+        LogRefused(path, "the file cannot be opened");
+        return false;
+    }
     int unit = 4;
     float start = 380.0f;
     float end = 780.0f;
     long long count = 0;
-    if (!(in >> unit >> start >> end >> count)) return false;
-    if (count <= 0 || uint64_t(count) > kMaxSamples) return false;
+    if (!(in >> unit >> start >> end >> count)) {
+        LogRefused(path, "the header (unit, range, count) cannot be read");
+        return false;
+    }
+    if (count <= 0) {
+        LogRefused(path, "the sample count is 0");
+        return false;
+    }
+    if (uint64_t(count) > kMaxSamples) {
+        LogRefused(path, "the sample count is too large");
+        return false;
+    }
+    if (!std::isfinite(start) || !std::isfinite(end)) {
+        LogRefused(path, "the range is not finite");
+        return false;
+    }
     std::vector<float> a;
     std::vector<float> b;
     for (long long i = 0; i < count; ++i) {
         float x = 0.0f;
         float y = 0.0f;
-        if (!(in >> x >> y)) return false;
+        if (!(in >> x >> y)) {
+            LogRefused(path, "fewer value pairs than the sample count announces");
+            return false;
+        }
         a.push_back(x);
         b.push_back(y);
     }
@@ -182,7 +223,10 @@ bool ReadNkFile(const String& name, SpectralCurve& first, SpectralCurve& second,
         return true;
     }
     if (unit == 5) {
-        if (c != 3) return false;
+        if (c != 3) {
+            LogRefused(path, "an RGB file needs exactly 3 value pairs");
+            return false;
+        }
         const float rgbN[3] = {a[0], a[1], a[2]};
         const float rgbK[3] = {b[0], b[1], b[2]};
         SpectralCurve::FromRGB(first, rgbN);

@@ -19,12 +19,12 @@ public:
     }
 
 protected:
-    // The first component whose name equals the text byte for byte (no
-    // name reads as the empty text), or -1.
+    // The first component whose name equals the text byte for byte (a
+    // missing text on either side reads as the empty text), or -1.
     int32_t FindComponentByName(const char* name) const
     {
         if (name == nullptr) {
-            return -1;
+            name = "";
         }
         const uint32_t count = GetComponentCount();
         for (uint32_t i = 0; i < count; ++i) {

@@ -11,11 +11,22 @@
 
 #include "core/object/SpectralCurve.h"
 #include "core/runtime/KernelSettings.h"
+#include "core/runtime/LogStream.h"
 
 namespace mireo {
 namespace {
 
 namespace fs = std::filesystem;
+
+class RecordingLog : public LogStream {
+public:
+    LogStream& WriteText(const char* text) override
+    {
+        lines += text;
+        return *this;
+    }
+    std::string lines;
+};
 
 // A data folder of its own with an "/ior/" folder, made for each test.
 class MeasuredOpticalDataTest : public ::testing::Test {
@@ -27,12 +38,19 @@ protected:
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_ / "ior" / "metals");
+        fs::create_directories(root_ / "med");
         previous_ = GetDataFolder();
+        previousScene_ = GetCurrentFileFolder();
+        previousLog_ = GlobalLogStream;
+        GlobalLogStream = log_;
         SetDataFolder(String(root_.string().c_str()));
+        SetCurrentFileFolder(String());
     }
     void TearDown() override
     {
+        GlobalLogStream = previousLog_;
         SetDataFolder(previous_);
+        SetCurrentFileFolder(previousScene_);
         fs::remove_all(root_);
     }
     void WriteText(const std::string& relative, const std::string& text)
@@ -47,6 +65,9 @@ protected:
 
     fs::path root_;
     String previous_;
+    String previousScene_;
+    Ref<LogStream> previousLog_;
+    Ref<RecordingLog> log_ = MakeRef<RecordingLog>();
 };
 
 void Put(std::vector<uint8_t>& bytes, const void* data, size_t n)
@@ -92,18 +113,23 @@ TEST_F(MeasuredOpticalDataTest, TextFilesByUnit)
         {"4 400 700 0", false, 0, 0, 0, 0},
         {"4 400 700 4 1 0 2 0", false, 0, 0, 0, 0},
         {"not a number", false, 0, 0, 0, 0},
+        // A range beyond the float range does not read as a header.
+        {"4 1e39 700 2 1 0 2 0", false, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
+        log_->lines.clear();
         WriteText("case.nk", c.text);
         SpectralCurve n(380.0f, 780.0f);
         SpectralCurve k(380.0f, 780.0f);
-        ASSERT_EQ(MeasuredDataPath::Resolve(String("case.nk"), n, k, kMeasuredRefraction), c.ok);
+        ASSERT_EQ(ReadMeasuredData(String("case.nk"), n, k, kMeasuredRefraction), c.ok);
         if (!c.ok) {
             EXPECT_EQ(n.SampleCount(), 0u);
             EXPECT_EQ(k.SampleCount(), 0u);
+            EXPECT_NE(log_->lines.find("case.nk\" not read: "), std::string::npos) << log_->lines;
             continue;
         }
+        EXPECT_TRUE(log_->lines.empty()) << log_->lines;
         EXPECT_FLOAT_EQ(n.MinWavelength(), c.minimum);
         EXPECT_FLOAT_EQ(n.MaxWavelength(), c.maximum);
         EXPECT_EQ(n.SampleCount(), c.count);
@@ -120,7 +146,7 @@ TEST_F(MeasuredOpticalDataTest, BinaryFilesAndForeignLayouts)
     WriteBinary("glass.ior", BinaryCurves({1.6f, 1.5f, 1.4f, 1.3f}, {0.0f, 0.1f}));
     SpectralCurve n(380.0f, 780.0f);
     SpectralCurve k(380.0f, 780.0f);
-    ASSERT_TRUE(MeasuredDataPath::Resolve(String("glass.ior"), n, k, kMeasuredRefraction));
+    ASSERT_TRUE(ReadMeasuredData(String("glass.ior"), n, k, kMeasuredRefraction));
     EXPECT_EQ(n.SampleCount(), 4u);
     EXPECT_EQ(k.SampleCount(), 2u);
     EXPECT_NEAR(n.ValueAt(500.0f), 1.5f, 1e-6f);
@@ -135,18 +161,30 @@ TEST_F(MeasuredOpticalDataTest, BinaryFilesAndForeignLayouts)
     const uint32_t count = 0x7FFFFFFF;
     std::memcpy(huge.data() + 12, &count, sizeof(count));
     WriteBinary("huge.ior", huge);
-    for (const char* name : {"short.ior", "huge.ior"}) {
+    // A whole first curve with the second's header cut short: refused too,
+    // rather than taken with the second curve left as it was.
+    std::vector<uint8_t> headerCut = BinaryCurves({1.6f, 1.5f}, {0.0f});
+    headerCut.resize(4 + 12 + 8 + 6);
+    WriteBinary("header.ior", headerCut);
+    std::vector<uint8_t> notFinite = BinaryCurves({1.6f}, {0.0f});
+    const uint32_t nanBits = 0x7FC00000u;
+    std::memcpy(notFinite.data() + 4, &nanBits, sizeof(nanBits));
+    WriteBinary("nan.ior", notFinite);
+    for (const char* name : {"short.ior", "huge.ior", "header.ior", "nan.ior"}) {
+        log_->lines.clear();
         SpectralCurve a(380.0f, 780.0f);
         SpectralCurve b(380.0f, 780.0f);
-        EXPECT_FALSE(MeasuredDataPath::Resolve(String(name), a, b, kMeasuredRefraction)) << name;
+        EXPECT_FALSE(ReadMeasuredData(String(name), a, b, kMeasuredRefraction)) << name;
         EXPECT_EQ(a.SampleCount(), 0u);
+        EXPECT_EQ(b.SampleCount(), 0u);
+        EXPECT_NE(log_->lines.find(std::string(name) + "\" not read: "), std::string::npos) << log_->lines;
     }
 
     // Without the magic a ".ior" name is read as N-K text.
     WriteText("text.ior", "4 400 700 2 1.2 0 1.4 0");
     SpectralCurve t(380.0f, 780.0f);
     SpectralCurve u(380.0f, 780.0f);
-    ASSERT_TRUE(MeasuredDataPath::Resolve(String("text.ior"), t, u, kMeasuredRefraction));
+    ASSERT_TRUE(ReadMeasuredData(String("text.ior"), t, u, kMeasuredRefraction));
     EXPECT_NEAR(t.ValueAt(550.0f), 1.3f, 1e-5f);
 }
 
@@ -160,13 +198,41 @@ TEST_F(MeasuredOpticalDataTest, LocateAndList)
     EXPECT_TRUE(MeasuredDataPath::Locate(String(), kMeasuredRefraction).IsEmpty());
     SpectralCurve n(380.0f, 780.0f);
     SpectralCurve k(380.0f, 780.0f);
-    EXPECT_FALSE(MeasuredDataPath::Resolve(String("missing.nk"), n, k, kMeasuredRefraction));
+    EXPECT_FALSE(ReadMeasuredData(String("missing.nk"), n, k, kMeasuredRefraction));
+    EXPECT_NE(log_->lines.find("missing.nk"), std::string::npos);
 
     const StringArray files = ListMeasuredDataFiles(true);
     std::vector<std::string> names;
     for (uint32_t i = 0; i < files.Count(); ++i) names.emplace_back(files[i].GetText());
     EXPECT_NE(std::find(names.begin(), names.end(), "gold.nk"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "metals/silver.nk"), names.end());
+}
+
+// A name is looked for as given, then by its bare file name in the working
+// folder, beside the scene being read and in the data folder of its kind.
+TEST_F(MeasuredOpticalDataTest, SearchOrderAndMediumFolder)
+{
+    const fs::path scene = root_ / "scene";
+    fs::create_directories(scene);
+    std::ofstream(scene / "gold.nk") << "4 400 700 2 0.5 3 0.5 3";
+    WriteText("gold.nk", "4 400 700 2 0.2 3 0.2 3");
+    std::ofstream(root_ / "med" / "fog.nk") << "4 400 700 2 0.01 0.5 0.02 0.5";
+    const String foreign("C:\\Users\\someone\\gold.nk");
+
+    SpectralCurve n(380.0f, 780.0f);
+    SpectralCurve k(380.0f, 780.0f);
+    ASSERT_TRUE(ReadMeasuredData(foreign, n, k, kMeasuredRefraction));
+    EXPECT_NEAR(n.ValueAt(500.0f), 0.2f, 1e-6f) << "the data folder without a scene folder";
+
+    SetCurrentFileFolder(String((scene.string() + "/").c_str()));
+    ASSERT_TRUE(ReadMeasuredData(foreign, n, k, kMeasuredRefraction));
+    EXPECT_NEAR(n.ValueAt(500.0f), 0.5f, 1e-6f) << "the scene's folder comes before the data folder";
+
+    // Medium files live in "/med/" and are not refraction data.
+    EXPECT_FALSE(ReadNkFile(String("fog.nk"), n, k, kMeasuredRefraction));
+    ASSERT_TRUE(ReadNkFile(String("fog.nk"), n, k, kMeasuredMedium));
+    EXPECT_NEAR(n.ValueAt(700.0f), 0.02f, 1e-6f);
+    EXPECT_NEAR(k.ValueAt(400.0f), 0.5f, 1e-6f);
 }
 
 }  // namespace
