@@ -76,6 +76,7 @@
 #include "shading/NormalMapping.h"
 #include "shading/MetaMaterial.h"
 #include "shading/PhysicallyLayeredMaterial.h"
+#include "shading/StandardMedium.h"
 #include "shading/TemplateMaterial.h"
 #include "shading/TemplateTexture.h"
 
@@ -169,7 +170,8 @@ inline const BuiltinModuleClass kBuiltinModuleClasses[] = {
     MIREO_BUILTIN_MODULE(IesLight, KindEmittance, IesLight::kClassName, IesLight::kRevision, false),
     MIREO_BUILTIN_MODULE(SkyPortalLight, KindEmittance, SkyPortalLight::kClassName, SkyPortalLight::kRevision,
                          false),
-    // Media: "Standard Medium" 1687 (K).
+    // Media:
+    MIREO_BUILTIN_MODULE(StandardMedium, KindMedium, StandardMedium::kClassName, StandardMedium::kRevision, false),
     // Intersection modifiers:
     MIREO_BUILTIN_MODULE(BumpMapping, KindIntersectionModifier, BumpMapping::kClassName, BumpMapping::kRevision, false),
     MIREO_BUILTIN_MODULE(NormalMapping, KindIntersectionModifier, NormalMapping::kClassName, NormalMapping::kRevision,

@@ -154,8 +154,8 @@ TEST(ObjectFactoriesTest, MediumFromMaterial)
     ConstantTexture::GetColor(color, standard.ColorTexture(1));
     EXPECT_EQ(color[2], 0.75f);
     EXPECT_EQ(standard.ColorTexture(0)->GetCountWord(), 6u);
-    EXPECT_EQ(standard.Numbers()[0], 1.5f);
-    EXPECT_EQ(standard.Numbers()[2], 3.0f);
+    EXPECT_EQ(standard.absorptionCoefficient, 1.5f);
+    EXPECT_EQ(standard.asymmetry, 3.0f);
     EXPECT_EQ(standard.AbsorptionCurve().MinWavelength(), 380.0f);
     EXPECT_EQ(standard.ScatteringCurve().MaxWavelength(), 780.0f);
 
