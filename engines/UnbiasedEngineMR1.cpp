@@ -5,7 +5,9 @@
 #include <new>
 
 #include "core/object/Camera.h"
+#include "core/object/Appearance.h"
 #include "core/object/Film.h"
+#include "core/object/Model.h"
 #include "core/runtime/KernelServices.h"
 #include "core/runtime/LogStream.h"
 #include "engines/CellHaltonSampler.h"
@@ -507,13 +509,14 @@ void UnbiasedEngineMR1::FlushFilmUpdates()
     pendingUpdates->Flush(*film, *filmLock);
     filmLock->Lock();
     const double total = sharedSampleTotal != nullptr ? *sharedSampleTotal : film->sampleWeight;
+    Module().sharedSampleTotal = total;
     filmLock->Unlock();
     if (refreshListener && ProgressiveUpdate::Due(total, superSamplingX, superSamplingY)) {
         refreshListener->Refresh(*this);
         ProgressiveUpdate::Rearm();
     }
     if (maxSamples != 0 && double(maxSamples) < total) {
-        TakeChangedFlag();
+        StopRender();
     }
 }
 
@@ -614,6 +617,18 @@ bool UnbiasedEngineMR1::PrepareRender()
         }
         Module().repaintIds.Destroy();
         Module().repaintNames.Destroy();
+        if (repaintActive != 0 && kernel != nullptr && kernel->EnsureActiveEnvironment().GetKind() == KindEnvironment) {
+            const auto& environment = static_cast<const Environment&>(kernel->EnsureActiveEnvironment());
+            for (const GatheredModelEntry& entry : environment.GetGatheredModels()) {
+                const Model& model = OrDefault<Model>(entry.model);
+                const Appearance& appearance = OrDefault<Appearance>(model.AppearanceSlot());
+                if (appearance.repaintable == 0 || Module().repaintIds.Contains(appearance.proxyIndex)) {
+                    continue;
+                }
+                Module().repaintIds.Append(appearance.proxyIndex);
+                Module().repaintNames.Append(appearance.GetName());
+            }
+        }
         if ((changeFlags & (kRebuildPixelSampler | kFilmChanged)) != 0 || !pixelSampler) {
             CreatePixelSampler();
             preparationFlags |= kRebuildPixelSampler;
@@ -633,7 +648,10 @@ bool UnbiasedEngineMR1::PrepareRender()
         if (context.Prepare(*sceneSlot, *cameraSlot, environmentSlot, relight, preparationFlags) == 0) {
             return false;
         }
+        // No warm-up pass: the Combo threshold stays open and the
+        // warm-up factor is 1.
         filterLimit = kDefaultFilterLimit;
+        context.brightness = 1.0f;
         maskCount = 0;
         maskIds.Destroy();
         if (maskChannel != 0) {

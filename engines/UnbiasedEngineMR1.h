@@ -27,6 +27,22 @@ class UnbiasedEngineMR1;
 using IntersectionRecordArrayList = Array<IntersectionArray>;
 using PathSegmentArrayList = Array<PathSegmentArray>;
 
+// The auxiliary values of one path: film position, the channel hit's
+// normal, position, texture coordinates, inverse depth, alpha and ids.
+struct ChannelValues {
+    float x = 0.0f;
+    float y = 0.0f;
+    float normal[3] = {-1.0f, -1.0f, -1.0f};
+    float position[3] = {0.0f, 0.0f, 0.0f};
+    float u = 0.0f;
+    float v = 0.0f;
+    float depth = 0.0f;
+    float alpha = 1.0f;
+    int32_t objectId = -1;
+    int32_t materialId = -1;
+    int32_t mask = 0;
+};
+
 // A worker thread's start: the engine that made it and a copy of its
 // prepared tracing context (with a sampler of its own).
 class MR1ThreadState : public EngineThreadState {
@@ -108,6 +124,29 @@ public:
     String GetLightName(uint32_t index) override;
     ChannelEntryArray& GetOutputChannels(ChannelEntryArray& out) override;
     void WriteStatusLine(Film& film) override;
+    // One pass over the image in batches of 32 paths, into a private film
+    // (no lock) or a film shared with other workers; ends at the pass limit,
+    // at the limits and on a stop. False when a batch threw.
+    bool RenderPass(Film& film, Mutex* filmLock) override;
+    // A whole render of this engine alone into the film.
+    bool Render(Film& film) override;
+
+    // Traces count paths (eye and light subpath each), evaluates them and
+    // writes radiance and auxiliary channels into the film.
+    void TracePathBatch(Film& film, uint32_t count);
+    // The auxiliary values of a path from its eye hits and segments.
+    void GatherChannelValues(ChannelValues& out, float x, float y, const PathSegmentArray& segments,
+                             const IntersectionArray& hits);
+    // Writes the switched-on auxiliary channels of a path.
+    void AddChannelSamples(Film& film, const ChannelValues& values);
+    void AddChannelSamplesShared(Film& film, const ChannelValues& values);
+    // Row and column of a film position: a position outside the image
+    // (or not a number) lands in its last row or column.
+    void PixelOf(float x, float y, int32_t& row, int32_t& column) const;
+    // A stop byte of this engine alone: a pass without a bound render job
+    // ends through it when a limit is reached (the shared default job is
+    // never stopped). Cleared at the start of every pass.
+    bool StopRequested() const { return localStop != 0; }
 
     // Writes an XYZ colour into the film channel the code selects (the main
     // channel unless relight or repaint is in use): directly into a private
@@ -190,8 +229,25 @@ public:
     UnbiasedEngineMR1* masterEngine = nullptr;
     uint32_t initWorkerCount = 1;
     MR1ThreadState* masterThreadState = nullptr;
+    uint8_t localStop = 0;
 
 private:
+    // Writes a spectrum with the channel code when its Y passes the floor.
+    void WriteSpectrum(float x, float y, int32_t row, int32_t column, const Spectrum& radiance, uint32_t code);
+    // A colour into output channel index with the Gauss filter (dropped
+    // outside the film's channels).
+    void AddOutputSample(Film& film, uint32_t index, float x, float y, int32_t row, int32_t column,
+                         const float xyz[3]);
+    // The relight channel code of the light path's emitter (0: main).
+    uint32_t LightChannelCode(const IntersectionArray& lightHits, const PathSegmentArray& lightSegments) const;
+    // Ends the render: clears the bound job's running byte, or without a
+    // job sets the local stop byte.
+    void StopRender();
+    // Whether the pass must end now; calls the job's progress callback when
+    // it is enabled.
+    bool PassShouldEnd();
+    // Writes the film file named by "Film Filename" under the film lock.
+    void SaveFilmFile(Film& film);
     // The member-wise copy of a clone (see Clone).
     UnbiasedEngineMR1(const UnbiasedEngineMR1& source);
     // Whether the element is an MR1 engine (exact class name).

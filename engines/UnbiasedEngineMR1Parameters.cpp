@@ -77,7 +77,11 @@ StringArray UnbiasedEngineMR1::GetMessageNames(ObjectStack*)
 bool UnbiasedEngineMR1::Message(const String& text, ObjectStack*)
 {
     if (text == "Stop Tracing" || text == "Stop Tracing Next Pass") {
-        return TakeChangedFlag();
+        const bool wasRunning = TakeChangedFlag();
+        if (!host.job) {
+            localStop = 1;  // a render without a job stops at its next batch
+        }
+        return wasRunning;
     }
     return false;
 }
