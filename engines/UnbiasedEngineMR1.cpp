@@ -636,6 +636,8 @@ bool UnbiasedEngineMR1::PrepareRender()
         context.sampleImagePosition = 1;
         context.maxDepth = depthLimit;
         context.lightTracing = lightTracing;
+        // Prepare keeps absorption and scattering only where a medium needs them.
+        context.mediaEnabled = 1;
         context.volumetricScattering = volumetricScattering;
         context.splatEngine = nullptr;
         context.splatFilm = nullptr;
