@@ -365,6 +365,11 @@ TEST(UnbiasedEngineMR1RenderTest, LimitsEndTheRenderWithAndWithoutAJob)
         // The pass clears the job's running byte when it ends.
         EXPECT_EQ(job->running, c.job ? 0 : 1);
     }
+    // "Stop Tracing" reaches an engine without a job through its own byte.
+    Studio idle;
+    EXPECT_FALSE(idle.Engine().StopRequested());
+    idle.Engine().Message(String("Stop Tracing"), nullptr);
+    EXPECT_TRUE(idle.Engine().StopRequested());
 }
 
 void CountCall(void* data)
