@@ -132,6 +132,7 @@ UnbiasedEngineMR1::UnbiasedEngineMR1(const UnbiasedEngineMR1& source)
     AssignArrayList(lightHitArray, source.lightHitArray);
     AssignArrayList(lightSegmentArray, source.lightSegmentArray);
     AssignOwn(spectrumArray, source.spectrumArray);
+    AssignOwn(repaintSpectra, source.repaintSpectra);
     AssignOwn(pointArray, source.pointArray);
     AssignOwn(weightArray, source.weightArray);
     AssignOwn(indexArray, source.indexArray);
@@ -622,10 +623,11 @@ bool UnbiasedEngineMR1::PrepareRender()
             for (const GatheredModelEntry& entry : environment.GetGatheredModels()) {
                 const Model& model = OrDefault<Model>(entry.model);
                 const Appearance& appearance = OrDefault<Appearance>(model.AppearanceSlot());
-                if (appearance.repaintable == 0 || Module().repaintIds.Contains(appearance.proxyIndex)) {
+                if (appearance.repaintable == 0 || appearance.repaintId == 0 ||
+                    Module().repaintIds.Contains(appearance.repaintId)) {
                     continue;
                 }
-                Module().repaintIds.Append(appearance.proxyIndex);
+                Module().repaintIds.Append(appearance.repaintId);
                 Module().repaintNames.Append(appearance.GetName());
             }
         }

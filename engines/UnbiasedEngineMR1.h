@@ -206,6 +206,8 @@ public:
     IntersectionRecordArrayList lightHitArray;
     PathSegmentArrayList lightSegmentArray;
     Array<Spectrum> spectrumArray;
+    // One radiance per repaint group of the current path.
+    Array<Spectrum> repaintSpectra;
     Array<float> pointArray;
     Array<float> weightArray;
     UIntArray indexArray;

@@ -160,6 +160,36 @@ void UnbiasedEngineMR1::TracePathBatch(Film& target, uint32_t count)
         }
     };
 
+    const UIntArray& groups = Module().repaintIds;
+    if (repaintActive != 0 && !groups.IsEmpty()) {
+        for (uint32_t i = 0; i < count; ++i) {
+            float x, y;
+            int32_t row, column;
+            position(i, x, y);
+            PixelOf(x, y, row, column);
+            Spectrum radiance(0.0f, &context.bandTable);
+            if (relight != 0) {
+                currentChannel = LightChannelCode(lightHitArray[i], lightSegmentArray[i]);
+                deferredSplats.SetCount(0);
+                radiance = context.EvaluatePathRepaintRelight(hitArray[i], segmentArray[i], lightHitArray[i],
+                                                              lightSegmentArray[i], groups, repaintSpectra,
+                                                              deferredSplats, int32_t(indexArray[i]));
+                WriteSpectrum(x, y, row, column, radiance, currentChannel);
+                writeDeferred(x, y, row, column);
+            } else {
+                currentChannel = 0;
+                radiance = context.EvaluatePathRepaint(hitArray[i], segmentArray[i], lightHitArray[i],
+                                                       lightSegmentArray[i], groups, repaintSpectra,
+                                                       int32_t(indexArray[i]));
+                WriteSpectrum(x, y, row, column, radiance, 0);
+            }
+            for (uint32_t j = 0; j < groups.Count() && j < repaintSpectra.Count(); ++j) {
+                WriteSpectrum(x, y, row, column, repaintSpectra[j], ChannelCode(kOutputChannelList, j));
+            }
+            channels(i, x, y);
+        }
+        return;
+    }
     if (relight != 0) {
         for (uint32_t i = 0; i < count; ++i) {
             float x, y;

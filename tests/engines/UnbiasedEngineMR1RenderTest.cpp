@@ -418,6 +418,38 @@ TEST(UnbiasedEngineMR1RenderTest, ASharedPassFlushesEveryPendingAddition)
     static_cast<UnbiasedEngineMR1&>(*second).Shutdown();
 }
 
+TEST(UnbiasedEngineMR1RenderTest, RepaintRendersIntoTheGroupChannels)
+{
+    Studio studio(8, 8, true);
+    Scene& scene = static_cast<Scene&>(studio.kernel.EnsureCurrentScene());
+    auto& appearance = static_cast<Appearance&>(*AsModel(scene.models[0]).AppearanceSlot());
+    appearance.SetName(String("Wall Paint"));
+    appearance.repaintable = 1;
+    appearance.repaintId = 7;
+    UnbiasedEngineMR1& engine = studio.Engine();
+    ASSERT_TRUE(engine.SetParameter(String("Repaint"), Variant::FromInteger(1), nullptr));
+    engine.maxSamples = 2;
+    ASSERT_TRUE(engine.Initialize(0, 0)) << studio.kernel.log.lines;
+    ASSERT_EQ(engine.repaintActive, 1);
+    ASSERT_EQ(UnbiasedEngineMR1::Module().repaintIds.Count(), 1u);
+    EXPECT_EQ(UnbiasedEngineMR1::Module().repaintIds[0], 7u);
+    EXPECT_EQ(UnbiasedEngineMR1::Module().repaintNames[0], String("Wall Paint"));
+    engine.Shutdown();
+
+    ASSERT_TRUE(engine.Render(studio.film)) << studio.kernel.log.lines;
+    // The group's radiance, its "~" map and its weight channel.
+    ASSERT_EQ(studio.film.outputChannels.size(), 3u);
+    EXPECT_EQ(studio.film.outputChannels[0].name, String("Wall Paint"));
+    EXPECT_EQ(studio.film.outputChannels[1].name, String("Wall Paint~"));
+    float xyz[3];
+    studio.film.mainChannel.SumRect(0, 0, 8, 8, false, xyz);
+    EXPECT_GT(xyz[1], 0.0f);
+    EXPECT_TRUE(std::isfinite(xyz[1]));
+    studio.film.outputChannels[0].SumRect(0, 0, 8, 8, false, xyz);
+    EXPECT_GE(xyz[1], 0.0f);
+    EXPECT_TRUE(std::isfinite(xyz[1]));
+}
+
 TEST(UnbiasedEngineMR1RenderTest, AuxiliaryChannelsOfTheSheetAndTheSky)
 {
     struct Case {
