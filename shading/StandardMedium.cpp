@@ -397,7 +397,7 @@ bool StandardMedium::LoadCoefficientFile()
     }
     SpectralCurve absorption(kMinWavelength, kMaxWavelength);
     SpectralCurve scattering(kMinWavelength, kMaxWavelength);
-    if (!MeasuredDataPath::Resolve(coefficientFile, absorption, scattering, kMeasuredMedium)) {
+    if (!ReadMeasuredData(coefficientFile, absorption, scattering, kMeasuredMedium)) {
         LogStream* log = mediumKernel != nullptr ? &mediumKernel->GetLogStream() : GlobalLogStream.Get();
         if (log != nullptr) {
             log->WriteText("Warning: Standard Medium: can not read coefficient file \"");
