@@ -3,7 +3,8 @@
 // a user makes for a render, as plain members with their defaults. The
 // kernel copies them into the engines' and estimators' own parameters
 // before a render; nothing reads this object while a render runs.
-// Kept inline so that the kernel layer can make and copy instances.
+// The members are inline so that the kernel layer can make and copy
+// instances; the name-based parameters live in RenderSettings.cpp.
 
 #include <cstdint>
 
@@ -13,6 +14,11 @@
 #include "core/object/RgbColor.h"
 
 namespace mireo {
+
+// Duration text of "Time Limit": "45s", "1m 30s", "1h", "1d 0h 1m 0s".
+String FormatTimeLimit(uint32_t seconds);
+// Seconds of a duration text; a text without unit letters counts minutes.
+uint32_t ParseTimeLimit(const String& text);
 
 // Engine-core index of "Engine Core" and "./Interactive/Engine Core".
 enum EngineCore : int32_t {
@@ -74,6 +80,12 @@ public:
 
     ObjectKind GetKind() const override { return KindRenderSettings; }
     String GetClassName() const override { return String("Render Settings"); }
+
+    // Parameters by name, with the names of earlier versions and the text
+    // forms of engines, durations, fractions and sizes.
+    StringArray GetParameterNames(ObjectStack* stack) override;
+    bool GetParameter(const String& name, Variant& value, ObjectStack* stack) override;
+    bool SetParameter(const String& name, const Variant& value, ObjectStack* stack) override;
 
     // Copies the label and every setting (the count word stays) and raises
     // this object's change stamp by one, also when source is this object.
