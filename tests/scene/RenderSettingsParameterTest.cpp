@@ -8,6 +8,8 @@
 #include <string>
 
 #include "core/object/Variant.h"
+#include "scene/Scene.h"
+#include "tests/scene/SceneTestObjects.h"
 
 namespace mireo {
 
@@ -300,6 +302,19 @@ TEST(RenderSettingsParameterTest, FormatAndParseDurations)
     for (const auto& c : parses) {
         EXPECT_EQ(ParseTimeLimit(String(c.text)), c.seconds) << c.text;
     }
+}
+
+TEST(RenderSettingsParameterTest, SceneForwardsItsRenderPaths)
+{
+    ObjectRef reference = NewScene();
+    Scene& scene = AsScene(reference);
+    EXPECT_TRUE(scene.SetParameter(String("./Render/Time Limit"), Text("1h 30m"), nullptr));
+    EXPECT_EQ(scene.renderSettings.timeLimit, 5400);
+    Variant value;
+    ASSERT_TRUE(scene.GetParameter(String("./Render/Time Limit"), value, nullptr));
+    EXPECT_STREQ(value.GetString().GetText(), "1h 30m 0s");
+    EXPECT_FALSE(scene.SetParameter(String("./Render/Device Mask"), Text("TPU"), nullptr));
+    EXPECT_EQ(scene.renderSettings.deviceMask, 3);
 }
 
 }  // namespace mireo
