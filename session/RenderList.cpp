@@ -64,6 +64,13 @@ bool RequestStopAllRenders()
     lock.Lock();
     RenderJob* first = RenderList::First();
     for (RenderJob* job : RenderList::Jobs()) {
+        // The batch stops between frames, the engines at their next check,
+        // the devices on their own.
+        if (!job->nodeStatus) {
+            job->nodeStatus = MakeRef<NodeStatus>();
+        }
+        job->nodeStatus->active = 0;
+        job->running = 0;
         job->stopRequested = 1;
         job->deviceStop = 1;
     }

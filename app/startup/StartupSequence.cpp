@@ -8,6 +8,7 @@
 #include "core/foundation/FileSystem.h"
 #include "core/runtime/KernelSettings.h"
 #include "kernel/KernelStartup.h"
+#include "session/RenderJobNumbers.h"
 
 namespace mireo {
 
@@ -70,10 +71,12 @@ bool StartupHooks::SetLocale(int32_t, const String&)
     return false;
 }
 
-int32_t StartupHooks::SendStopToServer(const String&, int32_t)
+int32_t StartupHooks::SendStopToServer(const String& address, int32_t port)
 {
-    // No network node in this build can take the signal.
-    return 1;
+    if (port <= 0 || port > 65535) {
+        return 1;
+    }
+    return mireo::SendStopToServer(address, uint16_t(port));
 }
 
 void StartupHooks::CreateSessionFolder(const String&, int32_t) {}
