@@ -11,9 +11,11 @@
 #include "core/runtime/KernelServices.h"
 #include "core/runtime/LogStream.h"
 #include "engines/CellHaltonSampler.h"
+#include "engines/LightSet.h"
 #include "engines/ProgressiveUpdate.h"
 #include "scene/Display.h"
 #include "scene/Environment.h"
+#include "scene/GlobalSettings.h"
 #include "scene/Scene.h"
 #include "scene/SceneGeometry.h"
 
@@ -536,6 +538,28 @@ void UnbiasedEngineMR1::CreatePixelSampler()
     pixelSampler->Seed(workerIndex + base);
 }
 
+void UnbiasedEngineMR1::ConfigureLightSet(Scene& scene, const Object& environment, uint32_t& preparationFlags)
+{
+    if (!context.lightSet) {
+        context.lightSet.InitNew(new LightSet());
+    }
+    LightSet& lights = *context.lightSet;
+    // An environment with the build option (a shadow catcher among its
+    // models) needs the sky sampled as a light of its own, whatever it is.
+    const bool option = environment.GetKind() == KindEnvironment &&
+                        static_cast<const Environment&>(environment).GetBuildOption() != -1;
+    lights.testEnvironmentLight = 1;
+    lights.forceSkyLight = option ? 1 : 0;
+    lights.forceSkyTable = 1;
+    lights.findSun = 1;
+    lights.useSunModel = 0;
+    lights.redistributeSun = 1;
+    const GlobalSettings& settings = scene.EnsureGlobalSettings();
+    if (option != (lights.entries.Count() != 0) && settings.illumination == GlobalSettings::IlluminationPhysicalSky) {
+        preparationFlags |= LightSet::kBuildSkyTable;
+    }
+}
+
 bool UnbiasedEngineMR1::PrepareRender()
 {
     prepared = 1;
@@ -649,6 +673,7 @@ bool UnbiasedEngineMR1::PrepareRender()
             return false;
         }
         ObjectRef environmentSlot(&kernel->EnsureActiveEnvironment());
+        ConfigureLightSet(scene, kernel->EnsureActiveEnvironment(), preparationFlags);
         if (context.Prepare(*sceneSlot, *cameraSlot, environmentSlot, relight, preparationFlags) == 0) {
             return false;
         }

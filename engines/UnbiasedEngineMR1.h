@@ -22,6 +22,7 @@ namespace mireo {
 
 class Film;
 class KernelServices;
+class Scene;
 class UnbiasedEngineMR1;
 
 using IntersectionRecordArrayList = Array<IntersectionArray>;
@@ -160,6 +161,9 @@ public:
     void CreatePixelSampler();
     // The preparation behind Initialize.
     bool PrepareRender();
+    // The light set's build options for this engine (the set is made when
+    // missing); asks for the sky table when the sky's status may change.
+    void ConfigureLightSet(Scene& scene, const Object& environment, uint32_t& preparationFlags);
 
     // The bound job's bytes, or the shared default job's.
     RenderJob& Job() const;

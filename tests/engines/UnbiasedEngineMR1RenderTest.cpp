@@ -26,6 +26,7 @@
 #include "scene/TriangularMesh.h"
 #include "shading/ConstantTexture.h"
 #include "shading/MatteMaterial.h"
+#include "shading/TextureSettings.h"
 #include "tests/scene/EnvironmentTestScenes.h"
 
 namespace mireo {
@@ -39,6 +40,14 @@ public:
         return *this;
     }
     std::string lines;
+};
+
+// A raw environment that reports a build option (as one with a shadow
+// catcher does) when asked to.
+class OptionEnvironment : public RawEnvironment {
+public:
+    int32_t GetBuildOption() const override { return buildOption; }
+    int32_t buildOption = -1;
 };
 
 // A kernel whose active environment traces the scene's models; an object
@@ -64,7 +73,7 @@ public:
     RecordingLog log;
     ModuleRegistry registry;
     ObjectRef scene;
-    RawEnvironment environment;
+    OptionEnvironment environment;
 };
 
 constexpr float kDome[3] = {0.6f, 0.6f, 0.6f};
@@ -187,7 +196,7 @@ Ref<RenderJob> NewJob()
     return job;
 }
 
-TEST(UnbiasedEngineMR1RenderTest, RendersTheDomeToItsRadianceAndTheSheetDarker)
+TEST(UnbiasedEngineMR1RenderTest, RendersTheDomeToItsRadiance)
 {
     // Every camera ray escapes to the constant dome: the film's mean is
     // the dome's radiance.
@@ -202,14 +211,67 @@ TEST(UnbiasedEngineMR1RenderTest, RendersTheDomeToItsRadianceAndTheSheetDarker)
     EXPECT_DOUBLE_EQ(sky.film.sampleWeight, 16.125);
     EXPECT_EQ(std::string(sky.film.engineTag), "MR1");
     EXPECT_NEAR(sky.MeanY(), dome, 0.05 * dome);
+}
 
-    // A matte sheet of albedo 0.5 filling the view reflects the dome: lit,
-    // and darker than the dome itself.
-    Studio sheet(16, 16, true);
-    sheet.Engine().maxSamples = 16;
-    ASSERT_TRUE(sheet.Engine().Render(sheet.film)) << sheet.kernel.log.lines;
-    EXPECT_GT(sheet.MeanY(), 0.1 * dome);
-    EXPECT_LT(sheet.MeanY(), 0.9 * dome);
+TEST(UnbiasedEngineMR1RenderTest, AMatteSheetReflectsItsLinearAlbedoTimesTheDome)
+{
+    // The sheet's entered grey is display-encoded: it reflects that grey
+    // raised to the texture gamma. Without the sky among the lights only
+    // escaped paths bring the dome's light, unweighted; with it (an
+    // environment that reports a build option) escaped paths and sky
+    // connections share it by their weights. Both give albedo x dome.
+    const float albedo = std::pow(kSheetAlbedo, TextureSettings::Gamma());
+    ASSERT_LT(albedo, 0.3f);
+    const float reflected[3] = {albedo * kDome[0], albedo * kDome[1], albedo * kDome[2]};
+    const double expected = LuminanceOf(reflected);
+    for (const int32_t option : {-1, 0}) {
+        Studio sheet(16, 16, true);
+        sheet.kernel.environment.buildOption = option;
+        sheet.Engine().maxSamples = 16;
+        ASSERT_TRUE(sheet.Engine().Render(sheet.film)) << sheet.kernel.log.lines;
+        EXPECT_NEAR(sheet.MeanY(), expected, 0.05 * expected) << option;
+    }
+}
+
+TEST(UnbiasedEngineMR1RenderTest, PreparationSetsTheLightSetOptions)
+{
+    struct Case {
+        int32_t option;
+        uint32_t illumination;
+        uint8_t forceSkyLight;
+        bool skyTable;
+    };
+    // The sky table is asked for only when the physical sky's status as a
+    // light may change: a set not yet built (no entries) meets an
+    // environment with the option, or a built one meets one without.
+    for (const Case c : {Case{-1, GlobalSettings::IlluminationDome, 0, false},
+                         Case{0, GlobalSettings::IlluminationDome, 1, false},
+                         Case{-1, GlobalSettings::IlluminationPhysicalSky, 0, false},
+                         Case{0, GlobalSettings::IlluminationPhysicalSky, 1, true}}) {
+        Studio studio(8, 8, true);
+        studio.kernel.environment.buildOption = c.option;
+        Scene& scene = static_cast<Scene&>(studio.kernel.EnsureCurrentScene());
+        scene.EnsureGlobalSettings().illumination = c.illumination;
+        UnbiasedEngineMR1& engine = studio.Engine();
+        uint32_t flags = 0;
+        engine.ConfigureLightSet(scene, studio.kernel.environment, flags);
+        const LightSet& lights = engine.context.GetLightSet();
+        EXPECT_EQ(lights.testEnvironmentLight, 1);
+        EXPECT_EQ(lights.forceSkyLight, c.forceSkyLight) << c.option;
+        EXPECT_EQ(lights.forceSkyTable, 1);
+        EXPECT_EQ(lights.findSun, 1);
+        EXPECT_EQ(lights.useSunModel, 0);
+        EXPECT_EQ(lights.redistributeSun, 1);
+        EXPECT_EQ((flags & LightSet::kBuildSkyTable) != 0, c.skyTable) << c.option << " " << c.illumination;
+        // The options survive the preparation's build; the dome or the
+        // physical sky is a light entry only when forced.
+        ASSERT_TRUE(engine.Initialize(0, 0)) << studio.kernel.log.lines;
+        const LightSet& built = engine.context.GetLightSet();
+        EXPECT_EQ(built.forceSkyLight, c.forceSkyLight);
+        EXPECT_EQ(built.findSun, 1);
+        EXPECT_EQ(built.skyLight, c.forceSkyLight) << c.option << " " << c.illumination;
+        engine.Shutdown();
+    }
 }
 
 // An open box in front of the camera, lit by the dome through its open
