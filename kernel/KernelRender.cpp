@@ -10,6 +10,8 @@
 #include "scene/Scene.h"
 #include "core/object/Film.h"
 #include "session/RenderBatch.h"
+#include "engines/EngineContext.h"
+#include "engines/RenderJob.h"
 #include "scene/RenderSettings.h"
 
 namespace mireo {
@@ -71,7 +73,19 @@ bool RenderOnActiveEngine(RenderBatch& batch, Kernel& kernel, Film& film, bool r
     EnsureNullRayTracer(kernel.GetActiveModule(ListRayTracers));
     const ObjectRef engine = kernel.GetActiveModule(ListRayTracers);
     const ObjectRef rendered = kernel.GetActiveModule(ListScenes);
-    return engine->GetKind() == KindRayTracer && static_cast<RayTracer&>(*engine).Render(film);
+    if (engine->GetKind() != KindRayTracer) {
+        return false;
+    }
+    // One job for the render: the current scene, its display and a clone of
+    // its camera, bound to every module of the kernel's lists.
+    EngineContext& context = batch.engineContext;
+    context.BindToKernel(&kernel);
+    context.job->ResetRunBytes();
+    AttachJobToModules(context.job, context.job);
+    const bool renderedOk = static_cast<RayTracer&>(*engine).Render(film);
+    // The modules let go of the job; a fresh one keeps the last render's state.
+    context.DetachJob(true);
+    return renderedOk;
 }
 
 bool Kernel::Render(Film& film, bool restart)

@@ -461,13 +461,13 @@ bool DistributedRayTracer::Setup(uint32_t firstWorkerValue)
         created.InitNew(new RenderJob());
         created->progress.InitNew(new ProgressRecord());
         context.job = created;
-        // Engines without a job of their own stop with this one.
-        for (const ObjectRef& slot : engines) {
-            if (RayTracer* engine = AsRayTracer(slot)) {
-                engine->SetControl(Ref<PlainRefCounted>(created.Get()));
-            }
-        }
         job = created.Get();
+    }
+    // The worker engines render the tracer's job: its scene, camera and stop bytes.
+    for (const ObjectRef& slot : engines) {
+        if (RayTracer* engine = AsRayTracer(slot)) {
+            engine->SetControl(Ref<PlainRefCounted>(context.job.Get()));
+        }
     }
     if (job->nodeTable) {
         job->nodeTable->networkRole = serverRole != 0 ? 1 : clientRole != 0 ? 2 : 0;
