@@ -47,14 +47,6 @@ float BoxHalfArea(const float box[6])
     return d[0] * d[1] + d[1] * d[2] + d[2] * d[0];
 }
 
-void EmptyBox(float box[6])
-{
-    for (int k = 0; k < 3; ++k) {
-        box[k] = HUGE_VALF;
-        box[3 + k] = -HUGE_VALF;
-    }
-}
-
 // Bvh4Node or GpuBvhNode: the lanes' boxes and child references trade places.
 template <class Node>
 void SwapLanes(Node& a, int i, Node& b, int j)

@@ -16,6 +16,7 @@
 #include "core/runtime/ModuleRegistry.h"
 #include "shading/ConstantTexture.h"
 #include "shading/MatteMaterial.h"
+#include "tests/shading/LinkerRoot.h"
 
 namespace mireo {
 namespace {
@@ -49,20 +50,6 @@ const TextureEvaluator* EvaluatorOf(const ObjectRef& texture)
 }
 
 const BSDF* BsdfOf(const ObjectRef& material) { return static_cast<MaterialObject&>(*material).GetBsdfSlot(); }
-
-class LinkerRoot : public Object {
-public:
-    explicit LinkerRoot(ModuleRegistry& registry) : registry_(registry) {}
-    bool GetParameter(const String& name, Variant& value, ObjectStack*) override
-    {
-        if (!name.EqualsExact("Linker")) return false;
-        value = Variant::FromDataPointer(&registry_, false);
-        return true;
-    }
-
-private:
-    ModuleRegistry& registry_;
-};
 
 TEST(AlphaMaterialTest, NewMaterialChildrenAndNames)
 {

@@ -23,6 +23,7 @@
 #include "shading/AlphaMaterial.h"
 #include "shading/ConstantTexture.h"
 #include "shading/MatteMaterial.h"
+#include "tests/shading/LinkerRoot.h"
 
 namespace mireo {
 namespace {
@@ -354,20 +355,6 @@ TEST(ClipMappingTest, TextureLinkTakesOnlyTextures)
     EXPECT_EQ(clip.SetChildByName(String("./Texture/"), ObjectRef(), KindTexture), &clip.texture);
     EXPECT_FALSE(clip.texture);
 }
-
-class LinkerRoot : public Object {
-public:
-    explicit LinkerRoot(ModuleRegistry& registry) : registry_(registry) {}
-    bool GetParameter(const String& name, Variant& value, ObjectStack*) override
-    {
-        if (!name.EqualsExact("Linker")) return false;
-        value = Variant::FromDataPointer(&registry_, false);
-        return true;
-    }
-
-private:
-    ModuleRegistry& registry_;
-};
 
 std::vector<std::string> Texts(const StringArray& list)
 {

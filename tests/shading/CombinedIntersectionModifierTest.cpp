@@ -16,6 +16,7 @@
 #include "shading/BumpMapping.h"
 #include "shading/ConstantTexture.h"
 #include "shading/NormalMapping.h"
+#include "tests/shading/LinkerRoot.h"
 
 namespace mireo {
 namespace {
@@ -96,21 +97,6 @@ void Register(ModuleRegistry& registry)
                                             [] { return T::kRevision; },
                                             [] { return uint32_t(KindIntersectionModifier); }, nullptr, false));
 }
-
-// An object that answers the "Linker" parameter with a registry.
-class LinkerRoot : public Object {
-public:
-    explicit LinkerRoot(ModuleRegistry& registry) : registry_(registry) {}
-    bool GetParameter(const String& name, Variant& value, ObjectStack*) override
-    {
-        if (!name.EqualsExact("Linker")) return false;
-        value = Variant::FromDataPointer(&registry_, false);
-        return true;
-    }
-
-private:
-    ModuleRegistry& registry_;
-};
 
 class CombinedIntersectionModifierTest : public ::testing::Test {
 protected:

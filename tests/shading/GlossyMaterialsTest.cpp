@@ -18,6 +18,7 @@
 #include "shading/GlossyMaterial.h"
 #include "shading/MaterialLinkOperations.h"
 #include "shading/MediumDescription.h"
+#include "tests/shading/LinkerRoot.h"
 
 namespace mireo {
 namespace {
@@ -64,21 +65,6 @@ std::string Str(Object& object, const char* name)
     EXPECT_TRUE(object.GetParameter(String(name), value, nullptr)) << name;
     return Text(value.GetString());
 }
-
-// Answers "Linker" with its registry, as the kernel does.
-class LinkerRoot : public Object {
-public:
-    explicit LinkerRoot(ModuleRegistry& registry) : registry_(registry) {}
-    bool GetParameter(const String& name, Variant& value, ObjectStack*) override
-    {
-        if (!name.EqualsExact("Linker")) return false;
-        value = Variant::FromDataPointer(&registry_, false);
-        return true;
-    }
-
-private:
-    ModuleRegistry& registry_;
-};
 
 // A data folder of its own with "/ior/" files for the measured-data cases.
 class DataFolder {

@@ -254,7 +254,9 @@ TEST_F(LayerCommandsTest, WeightCommands)
                           static_cast<TextureObject&>(*M().GetTextureLink(i)->Get()).GetEvaluator());
             }
         }
-        if (c.layers > 0) EXPECT_EQ(M().layers[0].weight, 0.5f);
+        if (c.layers > 0) {
+            EXPECT_EQ(M().layers[0].weight, 0.5f);
+        }
         // Fill replaces every map; Update keeps the ones there.
         if (c.mapsBefore > 0 && c.mapsAfter > 0) {
             EXPECT_EQ(Text(M().GetTextureLink(0)->Get()->GetLabelConst()),

@@ -19,6 +19,7 @@
 #include "shading/MatteMaterial.h"
 #include "shading/MediumDescription.h"
 #include "shading/ThinFilmMaterial.h"
+#include "tests/shading/LinkerRoot.h"
 
 namespace mireo::layer_test {
 
@@ -116,21 +117,6 @@ inline ObjectRef Probe(bool subsurface, float value, bool bump = false)
     m.InitNew(new ProbeMaterial(subsurface, value, bump));
     return m;
 }
-
-// An object that answers the "Linker" parameter with a registry.
-class LinkerRoot : public Object {
-public:
-    explicit LinkerRoot(ModuleRegistry& registry) : registry_(registry) {}
-    bool GetParameter(const String& name, Variant& value, ObjectStack*) override
-    {
-        if (!name.EqualsExact("Linker")) return false;
-        value = Variant::FromDataPointer(&registry_, false);
-        return true;
-    }
-
-private:
-    ModuleRegistry& registry_;
-};
 
 // Registers Matte, Thin Film and Constant Texture.
 inline void RegisterTestClasses(ModuleRegistry& registry)

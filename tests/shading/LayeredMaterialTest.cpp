@@ -15,6 +15,7 @@
 #include "core/runtime/ModuleRegistry.h"
 #include "shading/ConstantTexture.h"
 #include "shading/MatteMaterial.h"
+#include "tests/shading/LinkerRoot.h"
 
 namespace mireo {
 namespace {
@@ -27,20 +28,6 @@ std::vector<std::string> Texts(const StringArray& list)
     for (uint32_t i = 0; i < list.Count(); ++i) out.push_back(Text(list[i]));
     return out;
 }
-
-class LinkerRoot : public Object {
-public:
-    explicit LinkerRoot(ModuleRegistry& registry) : registry_(registry) {}
-    bool GetParameter(const String& name, Variant& value, ObjectStack*) override
-    {
-        if (!name.EqualsExact("Linker")) return false;
-        value = Variant::FromDataPointer(&registry_, false);
-        return true;
-    }
-
-private:
-    ModuleRegistry& registry_;
-};
 
 class LayeredMaterialTest : public ::testing::Test {
 protected:

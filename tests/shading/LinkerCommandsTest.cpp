@@ -16,6 +16,7 @@
 #include "shading/CheckerTexture.h"
 #include "shading/ConstantTexture.h"
 #include "shading/MatteMaterial.h"
+#include "tests/shading/LinkerRoot.h"
 
 namespace mireo {
 namespace {
@@ -26,21 +27,6 @@ std::vector<std::string> Texts(const StringArray& list)
     for (uint32_t i = 0; i < list.Count(); ++i) out.emplace_back(list[i].GetText() != nullptr ? list[i].GetText() : "");
     return out;
 }
-
-// Answers "Linker" with its registry, as the kernel does.
-class LinkerRoot : public Object {
-public:
-    explicit LinkerRoot(ModuleRegistry& registry) : registry_(registry) {}
-    bool GetParameter(const String& name, Variant& value, ObjectStack*) override
-    {
-        if (!name.EqualsExact("Linker")) return false;
-        value = Variant::FromDataPointer(&registry_, false);
-        return true;
-    }
-
-private:
-    ModuleRegistry& registry_;
-};
 
 // Two texture classes with a material class between them.
 class LinkerCommandsTest : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include "core/runtime/ClassDescriptor.h"
 #include "core/runtime/ModuleRegistry.h"
 #include "shading/ConstantTexture.h"
+#include "tests/shading/LinkerRoot.h"
 
 namespace mireo {
 namespace {
@@ -38,21 +39,6 @@ const TextureEvaluator* EvaluatorOf(const ObjectRef& texture)
 {
     return static_cast<TextureObject&>(*texture).GetEvaluator();
 }
-
-// Answers "Linker" with its registry, as the kernel does.
-class LinkerRoot : public Object {
-public:
-    explicit LinkerRoot(ModuleRegistry& registry) : registry_(registry) {}
-    bool GetParameter(const String& name, Variant& value, ObjectStack*) override
-    {
-        if (!name.EqualsExact("Linker")) return false;
-        value = Variant::FromDataPointer(&registry_, false);
-        return true;
-    }
-
-private:
-    ModuleRegistry& registry_;
-};
 
 TEST(MatteMaterialTest, InitialValuesNamesAndChildren)
 {
