@@ -135,6 +135,8 @@ UnbiasedEngineMR1::UnbiasedEngineMR1(const UnbiasedEngineMR1& source)
     AssignArrayList(lightSegmentArray, source.lightSegmentArray);
     AssignOwn(spectrumArray, source.spectrumArray);
     AssignOwn(repaintSpectra, source.repaintSpectra);
+    AssignOwn(repaintPoints, source.repaintPoints);
+    AssignOwn(repaintWeights, source.repaintWeights);
     AssignOwn(pointArray, source.pointArray);
     AssignOwn(weightArray, source.weightArray);
     AssignOwn(indexArray, source.indexArray);

@@ -212,6 +212,8 @@ public:
     Array<Spectrum> spectrumArray;
     // One radiance per repaint group of the current path.
     Array<Spectrum> repaintSpectra;
+    Array<RepaintUV> repaintPoints;
+    Array<float> repaintWeights;
     Array<float> pointArray;
     Array<float> weightArray;
     UIntArray indexArray;

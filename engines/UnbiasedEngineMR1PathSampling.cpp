@@ -12,6 +12,7 @@
 #include "core/object/Film.h"
 #include "core/object/HitShadingPoint.h"
 #include "core/object/Model.h"
+#include "core/object/FilmColorSpace.h"
 #include "engines/HaltonSampler.h"
 #include "engines/HitShading.h"
 #include "engines/UnbiasedEngineMR1.h"
@@ -19,19 +20,6 @@
 namespace mireo {
 
 namespace {
-
-// RGB to XYZ, the inverse of the film's XYZ-to-RGB matrix: the film then
-// shows the auxiliary colours unchanged.
-constexpr float kRgbToXyz[3][3] = {{0.4968593f, 0.3390942f, 0.1640465f},
-                                   {0.2561931f, 0.6781883f, 0.0656186f},
-                                   {0.0232903f, 0.1130314f, 0.8639784f}};
-
-void RgbToXyz(const float rgb[3], float xyz[3])
-{
-    for (int r = 0; r < 3; ++r) {
-        xyz[r] = kRgbToXyz[r][0] * rgb[0] + kRgbToXyz[r][1] * rgb[1] + kRgbToXyz[r][2] * rgb[2];
-    }
-}
 
 bool PassesFloor(const float xyz[3])
 {
@@ -185,6 +173,26 @@ void UnbiasedEngineMR1::TracePathBatch(Film& target, uint32_t count)
             }
             for (uint32_t j = 0; j < groups.Count() && j < repaintSpectra.Count(); ++j) {
                 WriteSpectrum(x, y, row, column, repaintSpectra[j], ChannelCode(kOutputChannelList, j));
+            }
+            // Each group's "~" map (texture coordinates and strength as a
+            // colour, the film shows RGB unchanged) and its weight channel.
+            context.ComputeRepaintCoordinates(hitArray[i], segmentArray[i], lightHitArray[i], lightSegmentArray[i],
+                                              groups, repaintPoints, repaintWeights);
+            const uint32_t n = groups.Count();
+            const uint32_t k = uint32_t(target.outputChannels.size());
+            for (uint32_t j = 0; j < n && j < repaintPoints.Count() && j < repaintWeights.Count(); ++j) {
+                const float w = repaintWeights[j];
+                if (!(w > 0.0f)) {
+                    continue;
+                }
+                const float point[3] = {repaintPoints[j].u, repaintPoints[j].v, repaintPoints[j].weight};
+                float xyz[3];
+                RgbToXyz(point, xyz);
+                if (std::isfinite(xyz[1]) && k >= n) {
+                    AddFilmSample(x, y, row, column, xyz, ChannelCode(kOutputChannelList, n + j));
+                    const float weight[3] = {w, w, w};
+                    AddFilmSample(x, y, row, column, weight, ChannelCode(kOutputChannelList, k - n + j));
+                }
             }
             channels(i, x, y);
         }

@@ -510,6 +510,13 @@ TEST(UnbiasedEngineMR1RenderTest, RepaintRendersIntoTheGroupChannels)
     studio.film.outputChannels[0].SumRect(0, 0, 8, 8, false, xyz);
     EXPECT_GE(xyz[1], 0.0f);
     EXPECT_TRUE(std::isfinite(xyz[1]));
+    // Where the sheet is seen its coordinates fill the "~" map with weight 1.
+    float map[3], weight[3];
+    studio.film.outputChannels[1].SumRect(0, 0, 8, 8, false, map);
+    studio.film.outputChannels[2].SumRect(0, 0, 8, 8, false, weight);
+    EXPECT_GT(weight[1], 0.0f);
+    EXPECT_TRUE(std::isfinite(map[1]));
+    EXPECT_GT(map[0] + map[1] + map[2], 0.0f);
 }
 
 TEST(UnbiasedEngineMR1RenderTest, AuxiliaryChannelsOfTheSheetAndTheSky)
