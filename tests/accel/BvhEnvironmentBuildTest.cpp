@@ -1,3 +1,7 @@
+// GCC 12 reports a false maybe-uninitialized inside std::regex's std::function.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <gtest/gtest.h>
 
 #include <regex>

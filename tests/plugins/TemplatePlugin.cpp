@@ -136,7 +136,8 @@ public:
         ++state.setCalls;
         std::snprintf(state.lastText, sizeof state.lastText, "%s", value != nullptr ? value : "(null)");
         if (index == 3) {
-            std::snprintf(values_.label, sizeof values_.label, "%s", state.lastText);
+            // The label keeps what fits of the text.
+            std::snprintf(values_.label, sizeof values_.label, "%.*s", int(sizeof values_.label - 1), state.lastText);
         }
         return 1;
     }
