@@ -135,34 +135,30 @@ void TransformNormal(const Frame& frame, const float n[3], float out[3])
     }
 }
 
-Frame FrameFromNormalAndTangent(const float n[3], const float t[3], const float origin[3])
+namespace {
+
+// The axes as given, made orthonormal keeping the direction of axis k.
+Frame OrthonormalFrame(const float x[3], const float y[3], const float z[3], const float origin[3], int k)
 {
-    float z[3], x[3], y[3], flat[3];
-    NormalizeVector(n, z);
-    const float zz = Dot(z, z);
-    const float f = zz > 0.0f ? Dot(t, z) / zz : 0.0f;
-    for (int k = 0; k < 3; ++k) flat[k] = t[k] - f * z[k];
-    NormalizeVector(flat, x);
-    Cross(z, x, y);
     Frame frame;
     SetAxes(frame, x, y, z, origin);
-    frame.mode = FrameMode::Orthonormal;
+    frame.mode = FrameMode::General;
+    frame.Orthonormalize(k);
     return frame;
+}
+
+}  // namespace
+
+Frame FrameFromNormalAndTangent(const float n[3], const float t[3], const float origin[3])
+{
+    const float unset[3] = {0.0f, 0.0f, 0.0f};
+    return OrthonormalFrame(t, unset, n, origin, 2);
 }
 
 Frame FrameFromTwoAxes(const float origin[3], const float a[3], const float b[3])
 {
-    float x[3], y[3], z[3], flat[3];
-    NormalizeVector(a, x);
-    const float xx = Dot(x, x);
-    const float f = xx > 0.0f ? Dot(b, x) / xx : 0.0f;
-    for (int k = 0; k < 3; ++k) flat[k] = b[k] - f * x[k];
-    NormalizeVector(flat, y);
-    Cross(x, y, z);
-    Frame frame;
-    SetAxes(frame, x, y, z, origin);
-    frame.mode = FrameMode::Orthonormal;
-    return frame;
+    const float unset[3] = {0.0f, 0.0f, 0.0f};
+    return OrthonormalFrame(a, b, unset, origin, 0);
 }
 
 Frame& DisplacedShadingFrame(Frame& out, const DisplacedSurface& surface, const Shape& shape,
